@@ -1,0 +1,78 @@
+// Files and folders. Paths are narrow text: the ANSI code page on Windows, UTF-8 elsewhere. A failure is an empty or
+// false result, with its reason in lastError().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/system_error.h"
+
+namespace dravix::platform {
+
+// An open file, closed with the object. Nobody else can open a file that is open for writing.
+class File {
+public:
+    enum class Mode {
+        kRead,    // an existing file, read-only
+        kUpdate,  // read and write; created when missing, kept when present
+        kCreate,  // read and write; emptied when present
+    };
+
+    File() = default;
+    File(const std::string& path, Mode mode);
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File();
+
+    explicit operator bool() const { return m_handle != kClosed; }
+
+    // Both are false unless every byte was moved.
+    [[nodiscard]] bool readAt(uint64_t offset, std::span<uint8_t> bytes) const;
+    [[nodiscard]] bool writeAt(uint64_t offset, std::span<const uint8_t> bytes);
+
+    uint64_t size() const;
+    [[nodiscard]] bool resize(uint64_t size);
+
+    // Safe to repeat. False when data that was written could not be stored.
+    bool close();
+
+private:
+    friend class Mapping;
+    static constexpr intptr_t kClosed = -1;
+
+    intptr_t m_handle = kClosed;
+};
+
+// A new, empty file in the temporary folder that only this user can read; deleted with the object.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(TemporaryFile&& other) noexcept;
+    TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+    ~TemporaryFile();
+
+    // Under a free name that starts with `prefix`.
+    static TemporaryFile withPrefix(std::string_view prefix);
+    // Under exactly this name; fails when the name is taken.
+    static TemporaryFile withName(std::string_view name);
+
+    explicit operator bool() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+bool fileExists(const std::string& path);
+bool removeFile(const std::string& path);
+
+// True when the folder exists afterwards. Its parent must exist.
+bool createFolder(const std::string& path);
+
+// The bytes this user may still write to the volume that holds the folder.
+std::optional<uint64_t> freeDiskSpace(const std::string& folder);
+
+}  // namespace dravix::platform
