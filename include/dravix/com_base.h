@@ -14,6 +14,7 @@
 #else
 
 #define STDMETHODCALLTYPE
+#define STDMETHODIMP HRESULT
 
 using BOOL = int32_t;
 using LONG = int32_t;
@@ -61,6 +62,13 @@ struct IClassFactory : IUnknown {
 
 inline constexpr IID IID_IUnknown{0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IClassFactory{1, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// Only the empty value, all zero, ever crosses our interfaces.
+struct VARIANT {
+    uint16_t vt;
+    uint16_t reserved[3];
+    void* value[2];
+};
 
 struct tagPOINT {
     LONG x, y;
