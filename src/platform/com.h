@@ -31,6 +31,14 @@ public:
     }
     ~ComPtr() { reset(); }
 
+    // Takes over a reference that the caller holds.
+    static ComPtr adopt(Interface* object)
+    {
+        ComPtr owner;
+        owner.m_object = object;
+        return owner;
+    }
+
     explicit operator bool() const { return m_object != nullptr; }
     Interface* operator->() const { return m_object; }
     Interface* get() const { return m_object; }
@@ -109,6 +117,18 @@ using TaskPtr = std::unique_ptr<T, TaskMemoryDeleter>;
 std::string formatGuid(const GUID& guid);
 std::optional<GUID> parseGuid(std::string_view text);
 
+// Keeps COM initialised on this thread, as a single-threaded apartment. A program holds one before it creates objects.
+class ComApartment {
+public:
+    ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment();
+
+private:
+    bool m_entered = false;
+};
+
 HRESULT createInstance(const CLSID& clsid, const IID& iid, void** object);
 
 template <class Interface>
@@ -121,12 +141,13 @@ HRESULT createInstance(const CLSID& clsid, ComPtr<Interface>& object)
 // Windows this is the only source of classes.
 class ClassRegistration {
 public:
-    ClassRegistration(const CLSID& clsid, IClassFactory* factory);
+    ClassRegistration(const CLSID& clsid, IClassFactory* factory);  // throws std::runtime_error
     ClassRegistration(const ClassRegistration&) = delete;
     ClassRegistration& operator=(const ClassRegistration&) = delete;
     ~ClassRegistration();
 
 private:
+    ComApartment m_apartment;
     uint32_t m_cookie = 0;
 };
 

@@ -24,6 +24,8 @@ public:
     bool running() const { return m_id != 0; }
 
 private:
+    friend class TimerList;
+
     uint32_t m_periodMs;
     std::function<void()> m_onTick;
     uintptr_t m_id = 0;
@@ -35,7 +37,8 @@ void pumpMessages();
 // Sleeps until a message or a timer tick is due, but no longer than the timeout.
 void waitForMessages(uint32_t timeoutMs);
 
-// Runs `work` on a worker thread and dispatches this thread's messages until it is done.
+// Runs `work` on a worker thread and dispatches this thread's messages until it is done. What it throws, and its
+// lastError(), come back to the caller.
 void runWhilePumping(const std::function<void()>& work);
 
 // Tells the user: a message box on Windows, a line on stderr elsewhere.

@@ -11,7 +11,8 @@ namespace dravix::platform {
 enum class RegistryRoot { kClasses, kCurrentUser, kLocalMachine };
 
 // Names a registry key, which need not exist; every call looks it up afresh. Without Windows the registry is a tree in
-// memory, seeded from the ini file that the environment variable DRAVIX_REGISTRY names.
+// memory, seeded from the ini file that the environment variable DRAVIX_REGISTRY names. Its sections are keys,
+// as in [HKEY_CURRENT_USER\Software\Name]; a value that is an integer without quotes is a number, any other is text.
 struct RegistryKey {
     RegistryRoot root;
     std::string_view path;

@@ -12,4 +12,7 @@ std::optional<std::string> toNarrow(std::u16string_view text);
 
 std::u16string toWide(std::string_view text);
 
+// With the ASCII letters in lower case, for names that are compared case-blind.
+std::string lowerCase(std::string_view text);
+
 }  // namespace dravix::platform

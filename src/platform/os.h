@@ -1,0 +1,63 @@
+// The calls into the operating system that the shared half of this layer is built on; win32/ and posix/ each supply
+// them. Not for use outside the layer. Those that fail leave their reason in lastError().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+
+namespace dravix::platform::os {
+
+// Records the reason for lastError() and answers false.
+bool fail(SystemError error);
+// The same, with the reason that the system gave for its latest call.
+bool failAsSystemSays();
+
+uint64_t tickCount();
+LocalTime localTime();
+std::optional<int32_t> screenColors();
+
+// The first is the one that paths are joined with.
+extern const std::string_view kPathSeparators;
+std::string modulePath();
+std::string programPath();
+std::string temporaryFolder();
+std::string diagnosticsFolder();
+
+using Handle = intptr_t;
+std::optional<Handle> openFile(const std::string& path, File::Mode mode);
+bool createPrivateFile(const std::string& path);
+// Both move some of the bytes and answer how many.
+std::optional<size_t> readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes);
+std::optional<size_t> writeSome(Handle file, uint64_t offset, std::span<const uint8_t> bytes);
+uint64_t fileSize(Handle file);
+bool resizeFile(Handle file, uint64_t size);
+bool closeFile(Handle file);
+std::optional<uint64_t> freeDiskSpace(const std::string& folder);
+
+uint8_t* mapAnonymous(size_t size);
+uint8_t* mapFile(Handle file, size_t size, bool writable);
+void unmap(std::span<uint8_t> view);
+uint8_t* reserveMemory(size_t size);
+bool commitMemory(std::span<uint8_t> pages);
+void releaseMemory(std::span<uint8_t> range);
+
+// Whether the system runs timers itself. It tells of their ticks through onSystemTimer().
+extern const bool kHasTimers;
+uintptr_t startTimer(uint32_t periodMs);  // 0 on failure
+void stopTimer(uintptr_t id);
+void onSystemTimer(uintptr_t id);
+
+void dispatchMessages();
+void waitForMessages(uint32_t timeoutMs);
+// Runs `work` on a new thread, and pumpMessages() on this one until it ends. False when there is no thread to be had.
+bool runOnWorker(const std::function<void()>& work);
+void showMessage(const std::string& title, const std::string& text);
+
+}  // namespace dravix::platform::os

@@ -1,0 +1,118 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os.h"
+
+namespace dravix::platform {
+namespace {
+
+constexpr mode_t kOrdinaryFile = 0666;
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kOrdinaryFolder = 0777;
+
+bool succeeded(int result) { return result == 0 || os::failAsSystemSays(); }
+
+bool isFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Keeps readers and writers apart as Windows does, and empties the file only once it is ours.
+bool claim(int file, File::Mode mode)
+{
+    struct stat status;
+    if (!succeeded(fstat(file, &status)))
+        return false;
+    if (S_ISDIR(status.st_mode))
+        return os::fail(SystemError::kAccessDenied);
+    if (!S_ISREG(status.st_mode))
+        return true;
+    // A file system that has no locks is still usable.
+    if (flock(file, (mode == File::Mode::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return os::failAsSystemSays();
+    return mode != File::Mode::kCreate || succeeded(ftruncate(file, 0));
+}
+
+template <class Call>
+std::optional<size_t> countMoved(Call call)
+{
+    ssize_t count;
+    do {
+        count = call();
+    } while (count < 0 && errno == EINTR);
+    if (count >= 0)
+        return count;
+    os::failAsSystemSays();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
+{
+    const bool reading = mode == File::Mode::kRead;
+    const int file = open(path.c_str(), (reading ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC, kOrdinaryFile);
+    if (file < 0) {
+        !reading&& errno == ENOENT ? fail(SystemError::kPathNotFound) : failAsSystemSays();
+        return std::nullopt;
+    }
+    if (claim(file, mode))
+        return file;
+    close(file);
+    return std::nullopt;
+}
+
+bool os::createPrivateFile(const std::string& path)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
+    return file < 0 ? failAsSystemSays() : closeFile(file);
+}
+
+std::optional<size_t> os::readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes)
+{
+    return countMoved([&] { return pread(file, bytes.data(), bytes.size(), offset); });
+}
+
+std::optional<size_t> os::writeSome(Handle file, uint64_t offset, std::span<const uint8_t> bytes)
+{
+    return countMoved([&] { return pwrite(file, bytes.data(), bytes.size(), offset); });
+}
+
+uint64_t os::fileSize(Handle file)
+{
+    struct stat status;
+    return succeeded(fstat(file, &status)) ? status.st_size : 0;
+}
+
+bool os::resizeFile(Handle file, uint64_t size) { return succeeded(ftruncate(file, size)); }
+
+bool os::closeFile(Handle file)
+{
+    // A mapping or a child process would otherwise keep the lock alive.
+    flock(file, LOCK_UN);
+    return succeeded(close(file));
+}
+
+std::optional<uint64_t> os::freeDiskSpace(const std::string& folder)
+{
+    struct statvfs volume;
+    if (!succeeded(statvfs(folder.c_str(), &volume)))
+        return std::nullopt;
+    return uint64_t{volume.f_bavail} * volume.f_frsize;
+}
+
+bool fileExists(const std::string& path) { return succeeded(access(path.c_str(), F_OK)) && !isFolder(path); }
+
+bool removeFile(const std::string& path) { return succeeded(unlink(path.c_str())); }
+
+bool createFolder(const std::string& path) { return succeeded(mkdir(path.c_str(), kOrdinaryFolder)) || isFolder(path); }
+
+}  // namespace dravix::platform

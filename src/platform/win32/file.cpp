@@ -1,0 +1,105 @@
+#include "platform/file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/os.h"
+
+namespace dravix::platform {
+namespace {
+
+// Network drives refuse very large transfers.
+constexpr size_t kLargestTransferBytes = 16 << 20;
+
+bool succeeded(BOOL result) { return result || os::failAsSystemSays(); }
+
+HANDLE handleOf(os::Handle file) { return reinterpret_cast<HANDLE>(file); }
+
+std::optional<os::Handle> create(const std::string& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags)
+{
+    const HANDLE file = CreateFileA(path.c_str(), access, sharing, nullptr, disposition, flags, nullptr);
+    if (!succeeded(file != INVALID_HANDLE_VALUE))
+        return std::nullopt;
+    return reinterpret_cast<os::Handle>(file);
+}
+
+template <class Call, class Byte>
+std::optional<size_t> transfer(Call call, os::Handle file, uint64_t offset, std::span<Byte> bytes)
+{
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD moved = 0;
+    if (!succeeded(
+            call(handleOf(file), bytes.data(), std::min(bytes.size(), kLargestTransferBytes), &moved, &position)))
+        return std::nullopt;
+    return moved;
+}
+
+bool existsAs(const std::string& path, DWORD folderAttribute)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == folderAttribute;
+}
+
+}  // namespace
+
+std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
+{
+    if (mode == File::Mode::kRead)
+        return create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    const DWORD disposition = mode == File::Mode::kCreate ? CREATE_ALWAYS : OPEN_ALWAYS;
+    return create(path, GENERIC_READ | GENERIC_WRITE, 0, disposition, FILE_ATTRIBUTE_NORMAL);
+}
+
+// It takes its rights from the user's temporary folder.
+bool os::createPrivateFile(const std::string& path)
+{
+    const std::optional<Handle> file = create(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY);
+    return file && closeFile(*file);
+}
+
+std::optional<size_t> os::readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes)
+{
+    return transfer(ReadFile, file, offset, bytes);
+}
+
+std::optional<size_t> os::writeSome(Handle file, uint64_t offset, std::span<const uint8_t> bytes)
+{
+    return transfer(WriteFile, file, offset, bytes);
+}
+
+uint64_t os::fileSize(Handle file)
+{
+    LARGE_INTEGER size;
+    return succeeded(GetFileSizeEx(handleOf(file), &size)) ? size.QuadPart : 0;
+}
+
+bool os::resizeFile(Handle file, uint64_t size)
+{
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return succeeded(SetFilePointerEx(handleOf(file), end, nullptr, FILE_BEGIN) && SetEndOfFile(handleOf(file)));
+}
+
+bool os::closeFile(Handle file) { return succeeded(CloseHandle(handleOf(file))); }
+
+std::optional<uint64_t> os::freeDiskSpace(const std::string& folder)
+{
+    ULARGE_INTEGER available;
+    if (!succeeded(GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)))
+        return std::nullopt;
+    return available.QuadPart;
+}
+
+bool fileExists(const std::string& path) { return existsAs(path, 0) || os::fail(SystemError::kFileNotFound); }
+
+bool removeFile(const std::string& path) { return succeeded(DeleteFileA(path.c_str())); }
+
+bool createFolder(const std::string& path)
+{
+    return succeeded(CreateDirectoryA(path.c_str(), nullptr)) || existsAs(path, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace dravix::platform

@@ -1,0 +1,60 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/private_environment.h"
+
+namespace dravix::platform {
+namespace {
+
+TEST(Registry, HoldsNumbersAndTextsCaseBlind)
+{
+    const PrivateRegistry registry;
+    const RegistryKey key{RegistryRoot::kLocalMachine, "Software\\Maker\\Product"};
+    EXPECT_FALSE(key.number("Count"));
+    ASSERT_TRUE(key.setNumber("Count", 0xFFFFFFFE) && key.setText("", "a long text") && key.setText("Short", "1"));
+
+    const RegistryKey same{RegistryRoot::kLocalMachine, "SOFTWARE\\maker\\product"};
+    EXPECT_EQ(same.number("count"), 0xFFFFFFFE);
+    EXPECT_EQ(same.text(""), "a long text");
+    EXPECT_EQ(same.number("Short"), uint32_t{'1'});
+    EXPECT_FALSE(same.number(""));
+    EXPECT_FALSE(same.text("Count"));
+    EXPECT_FALSE((RegistryKey{RegistryRoot::kCurrentUser, key.path}.number("Count")));
+}
+
+TEST(Registry, PrivateOnesNestAndLeaveNothing)
+{
+    const RegistryKey key{RegistryRoot::kCurrentUser, "Software\\Maker"};
+    {
+        const PrivateRegistry outer;
+        key.setNumber("Depth", 1);
+        {
+            const PrivateRegistry inner;
+            EXPECT_FALSE(key.number("Depth"));
+            key.setNumber("Depth", 2);
+        }
+        EXPECT_EQ(key.number("Depth"), 1u);
+    }
+    EXPECT_FALSE(key.number("Depth"));
+}
+
+TEST(IniFile, ReadsAsWindowsDoes)
+{
+    const test::ScratchFolder folder;
+    test::writeFile(folder / "a.ini",
+                    "[Other]\r\nsize=1\r\n[Dust and Scratch]\r\n;gone=1\r\n Kernel size = +7 px\r\nt1=-0.25\r\n"
+                    "name=\" a=b \"\r\nempty=\r\n");
+    const IniSection section{folder / "a.ini", "dust AND scratch"};
+    EXPECT_EQ(section.integer("kernel SIZE"), 7);
+    EXPECT_EQ(section.real("t1"), -0.25);
+    EXPECT_EQ(section.text("name"), " a=b ");
+    EXPECT_EQ(section.text("empty"), "");
+    EXPECT_FALSE(section.integer("name"));
+    EXPECT_FALSE(section.text("size"));
+    EXPECT_FALSE(section.text("gone"));
+    EXPECT_FALSE((IniSection{folder / "missing.ini", "Other"}.text("size")));
+}
+
+}  // namespace
+}  // namespace dravix::platform
