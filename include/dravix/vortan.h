@@ -286,7 +286,7 @@ struct IVortan : IUnknown {
 
     virtual HRESULT STDMETHODCALLTYPE AutoType() = 0;
 
-    // The size of the final image in thousandths of a mebibyte.
+    // Roughly the size of the final image, in megabytes.
     virtual HRESULT STDMETHODCALLTYPE get_ImageSize(double* value) = 0;
 
     // The scan area in inches, and in 1/300 inch.

@@ -68,6 +68,41 @@ private:
     std::atomic<ULONG> m_references = 1;
 };
 
+// A ComObject class as a part of an outer object, to which all its interfaces answer. The outer object keeps it alive
+// through inner(), which holds the first reference.
+template <class Class>
+class Aggregated final : public Class {
+public:
+    explicit Aggregated(IUnknown* outer) : m_outer(outer) {}
+
+    STDMETHODIMP QueryInterface(const IID& iid, void** object) override { return m_outer->QueryInterface(iid, object); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_outer->AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_outer->Release(); }
+
+    IUnknown* inner() { return &m_inner; }
+
+private:
+    struct Inner final : IUnknown {
+        explicit Inner(Aggregated& object) : part(object) {}
+
+        STDMETHODIMP QueryInterface(const IID& iid, void** object) override
+        {
+            if (!object || iid != IID_IUnknown)
+                return part.Class::QueryInterface(iid, object);
+            *object = this;
+            AddRef();
+            return S_OK;
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return part.Class::AddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return part.Class::Release(); }
+
+        Aggregated& part;
+    };
+
+    IUnknown* m_outer;
+    Inner m_inner{*this};
+};
+
 template <class Class, class... Arguments>
 ComPtr<Class> makeComObject(Arguments&&... arguments)
 {
@@ -76,6 +111,9 @@ ComPtr<Class> makeComObject(Arguments&&... arguments)
 
 // A factory of the objects that `create` makes. They cannot be aggregated; an exception, or no object, is a failure.
 ComPtr<IClassFactory> makeClassFactory(std::function<ComPtr<IUnknown>()> create);
+
+// The same for a class that can be aggregated: given an outer object, `create` answers the inner IUnknown.
+ComPtr<IClassFactory> makeAggregatingClassFactory(std::function<ComPtr<IUnknown>(IUnknown* outer)> create);
 
 // A factory of a ComObject class, each made with copies of these arguments.
 template <class Class, class... Arguments>

@@ -49,7 +49,7 @@ public:
     }
 
     // Each ticks once at most, however long the ticks take and whatever timers they start or stop.
-    void tickDueTimers()
+    bool tickDueTimers()
     {
         const uint64_t now = tickCount();
         const uintptr_t newest = m_lastId;
@@ -60,6 +60,7 @@ public:
             return due;
         })) {
         }
+        return previous != 0;
     }
 
     uint32_t timeToNextTick(uint32_t limitMs)
@@ -128,10 +129,10 @@ void Timer::stop()
         TimerList::instance().stop(std::exchange(m_id, 0));
 }
 
-void pumpMessages()
+bool pumpMessages()
 {
-    os::dispatchMessages();
-    TimerList::instance().tickDueTimers();
+    const bool systemTimerTicked = os::dispatchMessages();
+    return TimerList::instance().tickDueTimers() || systemTimerTicked;
 }
 
 void waitForMessages(uint32_t timeoutMs)

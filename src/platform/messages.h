@@ -31,8 +31,8 @@ private:
     uintptr_t m_id = 0;
 };
 
-// Dispatches the messages and timer ticks that are due, without waiting for more.
-void pumpMessages();
+// Dispatches the messages and timer ticks that are due, without waiting for more. True when a timer ticked.
+bool pumpMessages();
 
 // Sleeps until a message or a timer tick is due, but no longer than the timeout.
 void waitForMessages(uint32_t timeoutMs);

@@ -24,6 +24,9 @@ struct RegistryKey {
     // Both create the key when it is missing. An empty name is the key's default value.
     bool setNumber(std::string_view name, uint32_t value) const;
     bool setText(std::string_view name, std::string_view value) const;
+
+    // Deletes the key with all that is below it. True when it is gone afterwards.
+    bool remove() const;
 };
 
 // One section of an ini file, which need not exist. Numbers are read the same way in every locale.

@@ -56,6 +56,14 @@ public:
         hive(key.root)[{lowerCase(key.path), lowerCase(name)}] = std::move(value);
     }
 
+    void remove(const RegistryKey& key)
+    {
+        const std::lock_guard lock(m_mutex);
+        const std::string prefix = lowerCase(key.path) + '\\';
+        std::erase_if(hive(key.root),
+                      [&](const auto& value) { return (value.first.first + '\\').starts_with(prefix); });
+    }
+
     void swapHive(RegistryRoot root, Hive& other)
     {
         const std::lock_guard lock(m_mutex);
@@ -115,6 +123,12 @@ bool RegistryKey::setNumber(std::string_view name, uint32_t value) const
 bool RegistryKey::setText(std::string_view name, std::string_view value) const
 {
     Registry::instance().store(*this, name, std::string(value));
+    return true;
+}
+
+bool RegistryKey::remove() const
+{
+    Registry::instance().remove(*this);
     return true;
 }
 

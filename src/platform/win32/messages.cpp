@@ -32,20 +32,21 @@ uintptr_t startTimer(uint32_t periodMs)
 
 void stopTimer(uintptr_t id) { KillTimer(nullptr, id); }
 
-void dispatchMessages()
+bool dispatchMessages()
 {
     std::set<std::pair<HWND, WPARAM>> ticked;
     for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
         if (message.message == WM_QUIT) {
             // It is meant for the program's own loop.
             PostQuitMessage(static_cast<int>(message.wParam));
-            return;
+            break;
         }
         DispatchMessageA(&message);
         // A timer whose ticks outlast its period is always due again.
         if (message.message == WM_TIMER && !ticked.emplace(message.hwnd, message.wParam).second)
-            return;
+            break;
     }
+    return !ticked.empty();
 }
 
 void waitForMessages(uint32_t timeoutMs)

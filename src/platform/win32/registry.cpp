@@ -97,6 +97,12 @@ bool RegistryKey::setText(std::string_view name, std::string_view value) const
     return writeValue(*this, name, REG_SZ, std::string(value).c_str(), value.size() + 1);
 }
 
+bool RegistryKey::remove() const
+{
+    const LSTATUS status = RegDeleteTreeA(handleOf(root), std::string(path).c_str());
+    return status == ERROR_FILE_NOT_FOUND || succeeded(status);
+}
+
 // Redirects one root to a new key among the user's software settings, and deletes that key afterwards.
 class PrivateRegistry::Root {
 public:
