@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+
+#include "pipeline/tonemap.h"
+#include "pipeline/transform.h"
+
+namespace dravix {
+
+// Widens whatever a source delivers to the working layout: 16-bit linear samples, red first. Bilevel data passes as
+// it is.
+class Tconv12 : public TransformSW {
+public:
+    // The curve that a device sends 8-bit data through unless it is given another.
+    static constexpr double kDeviceGamma = 2.2;
+    static constexpr double kDeviceMaxSlope = 4.0;
+
+    explicit Tconv12(cParamRoot* root);
+
+    Status pull(int& lines, TstripBuf& strip) override;
+    Status formatChanged() override;
+    Offer offerControl(TscanControl& control) override;
+
+protected:
+    Status preInit() override;
+    Status postInit() override;
+    Status postClose() override;
+
+    // Coded samples are expanded through the inverse of this curve from now on.
+    void setCodingCurve(const Ttonemap& curve);
+
+    bool m_deviceCurve = false;  // the device is taken to send coded data
+
+private:
+    Status convertLines(int lines, TstripBuf& strip) const;
+
+    std::optional<std::array<uint16_t, 256>> m_expandMap;  // the linear value of each code
+    TstripBuf m_rawStrip{m_inFormat};
+};
+
+}  // namespace dravix
