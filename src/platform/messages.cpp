@@ -129,9 +129,9 @@ void Timer::stop()
         TimerList::instance().stop(std::exchange(m_id, 0));
 }
 
-bool pumpMessages()
+bool pumpMessages(uint32_t mostMessages)
 {
-    const bool systemTimerTicked = os::dispatchMessages();
+    const bool systemTimerTicked = os::dispatchMessages(mostMessages);
     return TimerList::instance().tickDueTimers() || systemTimerTicked;
 }
 

@@ -32,7 +32,7 @@ private:
 };
 
 // Dispatches the messages and timer ticks that are due, without waiting for more. True when a timer ticked.
-bool pumpMessages();
+bool pumpMessages(uint32_t mostMessages = UINT32_MAX);
 
 // Sleeps until a message or a timer tick is due, but no longer than the timeout.
 void waitForMessages(uint32_t timeoutMs);
@@ -41,7 +41,7 @@ void waitForMessages(uint32_t timeoutMs);
 // lastError(), come back to the caller.
 void runWhilePumping(const std::function<void()>& work);
 
-// Tells the user: a message box on Windows, a line on stderr elsewhere.
+// Tells the user of an error: a message box on Windows, a line on stderr elsewhere.
 void showMessage(std::string_view title, std::string_view text);
 
 }  // namespace dravix::platform

@@ -54,7 +54,7 @@ uintptr_t startTimer(uint32_t periodMs);  // 0 on failure
 void stopTimer(uintptr_t id);
 void onSystemTimer(uintptr_t id);
 
-bool dispatchMessages();  // true when a timer ticked
+bool dispatchMessages(uint32_t mostMessages);  // true when a timer ticked
 void waitForMessages(uint32_t timeoutMs);
 // Runs `work` on a new thread, and pumpMessages() on this one until it ends. False when there is no thread to be had.
 bool runOnWorker(const std::function<void()>& work);

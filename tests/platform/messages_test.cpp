@@ -28,7 +28,7 @@ TEST(Timer, FallsDueByTheManualClock)
     EXPECT_EQ(ticks, 1);
 
     clock.advance(500);
-    std::thread(pumpMessages).join();
+    std::thread([] { pumpMessages(); }).join();
     EXPECT_EQ(ticks, 1) << "only its own thread runs it";
     pumpMessages();
     pumpMessages();

@@ -85,7 +85,7 @@ std::string diagnosticsFolder() { return platform::temporaryFolder(); }
 constexpr bool kHasTimers = false;
 uintptr_t startTimer(uint32_t) { return 0; }
 void stopTimer(uintptr_t) {}
-bool dispatchMessages() { return false; }
+bool dispatchMessages(uint32_t) { return false; }
 
 void waitForMessages(uint32_t timeoutMs) { std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs)); }
 

@@ -32,15 +32,17 @@ uintptr_t startTimer(uint32_t periodMs)
 
 void stopTimer(uintptr_t id) { KillTimer(nullptr, id); }
 
-bool dispatchMessages()
+bool dispatchMessages(uint32_t mostMessages)
 {
     std::set<std::pair<HWND, WPARAM>> ticked;
-    for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
+    MSG message;
+    for (uint32_t count = 0; count < mostMessages && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++count) {
         if (message.message == WM_QUIT) {
             // It is meant for the program's own loop.
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
+        TranslateMessage(&message);
         DispatchMessageA(&message);
         // A timer whose ticks outlast its period is always due again.
         if (message.message == WM_TIMER && !ticked.emplace(message.hwnd, message.wParam).second)
@@ -77,7 +79,7 @@ bool runOnWorker(const std::function<void()>& work)
 
 void showMessage(const std::string& title, const std::string& text)
 {
-    MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK);
+    MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace dravix::platform::os
