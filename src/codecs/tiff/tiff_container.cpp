@@ -167,6 +167,14 @@ TiffStatus TiffContainer::keepDirectories(int32_t count)
     return link ? write(*link, ByteWriter().u32(0).bytes()) : kReadFailed;
 }
 
+TiffStatus TiffContainer::cutFile(uint32_t end)
+{
+    if (!m_file || !m_file.resize(end))
+        return kWriteFailed;
+    m_fileSize = end;
+    return kSuccess;
+}
+
 TiffStatus TiffContainer::readEntries(int32_t index)
 {
     if (!m_file)

@@ -32,6 +32,10 @@ public:
     // Ends the chain after its first `count` directories. The others stay in the file, out of reach.
     TiffStatus keepDirectories(int32_t count);
 
+    // Cutting the file back to an earlier end frees what was written since; the chain must no longer lead there.
+    uint32_t endOfFile() const { return static_cast<uint32_t>(m_fileSize); }
+    TiffStatus cutFile(uint32_t end);
+
     const TiffEntry* findTag(TiffTag tag) const;
 
     // Up to `count` values from `first` on. A rational comes as its numerator and its denominator.
@@ -59,7 +63,6 @@ protected:
     TiffStatus append(std::span<const uint8_t> bytes);
 
     const platform::File& file() const { return m_file; }
-    uint32_t endOfFile() const { return static_cast<uint32_t>(m_fileSize); }
 
 private:
     std::optional<uint32_t> read32(uint64_t offset) const;
