@@ -1,0 +1,25 @@
+// What the device's lookup-table stage and the decompressor share: the standard coding curves, and the tables as they
+// go to the driver.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pipeline/tonemap.h"
+
+namespace dravix {
+
+// Both are built once.
+const Ttonemap& deviceGammaCurve();
+const Ttonemap& deviceSrgbCurve();
+
+// The value of kParamHwLutTables.
+struct TdeviceLut {
+    std::array<std::vector<uint8_t>, 3> m_tables;  // red, green, blue; empty when none could be built
+    bool m_sent = false;                           // the driver has taken them for this scan
+
+    int32_t size() const { return static_cast<int32_t>(m_tables[0].size()); }
+};
+
+}  // namespace dravix
