@@ -125,9 +125,9 @@ static_assert(sizeof(TgeomRecord) == 272 && offsetof(TgeomRecord, m_lowestXResol
 enum class TconversionMode : uint8_t { kNone = 0, kTwoTaps = 1, kFourTaps = 2 };
 
 // Lines are packed without padding. Samples of 10 and 12 bits lie in big-endian words and those of 16 bits in the
-// host's order; with 1 bit, the first pixel is the high bit and a set bit is black.
+// host's order; with 1 bit, the first pixel is the high bit and a set bit is white.
 struct TdataTypeRecord {
-    static constexpr int32_t kColor = 0, kRed = 1, kGreen = 2, kBlue = 3, kLuminance = 4;
+    static constexpr int32_t kColor = 0, kLuminance = 1, kRed = 2, kGreen = 3, kBlue = 4;
     static constexpr int32_t kPassThrough = 5;  // only in an answer: the one channel that the device has
 
     int32_t m_channel;
@@ -157,7 +157,7 @@ struct TcolorMatrixCaps {
 };
 static_assert(sizeof(TcolorMatrixCaps) == 72);
 
-// How the dye layers of photographic paper act on one another: two matrices, of which the second set has the first.
+// How the dye layers of a negative act on one another, six terms a channel. Zeros are neutral.
 struct TinterImageCaps {
     double m_values[18];
 };
@@ -236,7 +236,7 @@ struct TdeviceRect {
 
 // A stretch of the lid that does not look like the rest.
 struct TbedRegionRecord {
-    static constexpr uint32_t kPhotoWindow = 2;
+    static constexpr uint32_t kMargin = 1, kPhotoWindow = 2;
 
     uint32_t m_flags;
     TdeviceRect m_rect;
@@ -282,6 +282,7 @@ struct IPellamScanner : IUnknown {
     // Answers the nearest type that the device has. The engine may ask several times; the last answer holds.
     virtual HRESULT STDMETHODCALLTYPE NegotiateDataType(TdataTypeRecord* type) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetScanSize(int32_t* pixelsPerLine, int32_t* lines) = 0;
+    // A device that wants no tables codes its 8-bit data with gamma 2.2, of slope 4 at most, or as sRGB.
     virtual HRESULT STDMETHODCALLTYPE HasDeviceLut(uint8_t* wanted) = 0;
     // Three tables of `size` bytes each, valid during the call. Entries may exceed the largest value: hold them at it.
     virtual HRESULT STDMETHODCALLTYPE SetDeviceLut(int32_t size, const void* red, const void* green,
@@ -324,8 +325,9 @@ struct IPellamScanner : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetAdfAvailable(uint8_t* available) = 0;
     // Whether a page waits. A failure is reported when the next scan starts.
     virtual HRESULT STDMETHODCALLTYPE GetAdfReady(uint8_t* ready) = 0;
+    // 0 is a feeder for photos, any other value one for documents.
     virtual HRESULT STDMETHODCALLTYPE GetAdfType(int32_t* type) = 0;
-    // Set: the original stays where it is, so that it can be scanned again. Clear: the engine keeps its preview.
+    // Set: the page stays where it is, so that it can be scanned again. Clear: the engine keeps its preview.
     virtual HRESULT STDMETHODCALLTYPE GetAdfFlag(uint8_t* canRescan) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDetectEndOfPage(uint8_t* detects) = 0;
     virtual HRESULT STDMETHODCALLTYPE AdfEject() = 0;
@@ -347,6 +349,7 @@ struct IPellamScanner : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetColorMatrixAdfDeep(TcolorMatrixCaps* matrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetSlideMatrix(TcolorMatrixCaps* matrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetInterImageCoefs(TinterImageCaps* coefficients) = 0;
+    // The matrix that mixes the channels after that.
     virtual HRESULT STDMETHODCALLTYPE GetInterImageCoefs2(TcolorMatrixCaps* coefficients) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetShadowBands(TshadowBandCaps* caps) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetSharpenCaps(TsharpenCaps* caps) = 0;
