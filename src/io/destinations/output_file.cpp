@@ -1,0 +1,33 @@
+#include "io/destinations/output_file.h"
+
+#include "platform/com.h"
+#include "platform/text.h"
+
+namespace dravix {
+
+std::optional<std::string> outputFilePath(const cCollaborator& bus)
+{
+    return platform::toNarrow(platform::textOf(bus.getParamPointer<const OLECHAR>(kParamFilePath)));
+}
+
+bool wantsDeepPixels(const cCollaborator& bus)
+{
+    return bus.getParam(kParamHwBitDepth) > 8 && bus.getParamBool(kParamDeepPixelEnabled);
+}
+
+Status win32ToVnError(platform::SystemError error, Status fallback)
+{
+    using platform::SystemError;
+    switch (error) {
+    case SystemError::kNone: return kNoError;
+    case SystemError::kTooManyOpenFiles: return kFileOpenError;
+    case SystemError::kAccessDenied: return kFileWriteError;
+    case SystemError::kInvalidDrive:
+    case SystemError::kWriteProtected:
+    case SystemError::kCannotMake: return kFileCreateError;
+    case SystemError::kDiskFull: return kDiskFull;
+    default: return fallback;
+    }
+}
+
+}  // namespace dravix
