@@ -1,0 +1,77 @@
+#include "pipeline/cache/cached_image.h"
+
+namespace dravix {
+namespace {
+
+// The system refuses a block of no bytes.
+uint64_t blockSize(const TimageFormat& format) { return std::max<int64_t>(format.imageBytes(), 1); }
+
+}  // namespace
+
+CachedImage CachedImage::forRecording(const TimageFormat& format)
+{
+    CachedImage image;
+    image.m_format = format;
+    image.m_reserved = platform::ReservedMemory(blockSize(format));
+    return image;
+}
+
+CachedImage CachedImage::ofSize(const TimageFormat& format, int width, int height)
+{
+    CachedImage image;
+    image.m_format = format;
+    image.m_format.setWidth(width);
+    image.m_format.setHeight(height);
+    image.m_mapping = platform::Mapping::anonymous(blockSize(image.m_format));
+    return image;
+}
+
+CachedImage CachedImage::fromBitmap(const TimageFormat& format, KitBitmap bitmap)
+{
+    CachedImage image;
+    image.m_format = format;
+    image.m_bitmapStorage = std::move(bitmap.storage);
+    return image;
+}
+
+bool CachedImage::commitLines(int lines)
+{
+    return m_reserved.commit(int64_t{m_format.m_bytesPerLine} * std::min(lines, m_format.m_height));
+}
+
+TstripBuf CachedImage::rows() const
+{
+    const std::span<uint8_t> block = m_reserved ? m_reserved.bytes() : m_mapping.bytes();
+    return {m_format, m_format.m_height, m_bitmapStorage ? m_bitmapStorage.get() : block.data()};
+}
+
+Trect CachedImage::pixelsUnder(const Trect& area) const
+{
+    const auto across = [&](double units) {
+        return roundHalfUp(units * shrinkage.x * m_format.m_xResolution / kBedUnitsPerInch);
+    };
+    const auto down = [&](double units) {
+        return roundHalfUp(units * shrinkage.y * m_format.m_yResolution / kBedUnitsPerInch);
+    };
+    Trect pixels{down(area.m_top), across(area.m_left), down(area.m_bottom), across(area.m_right)};
+    pixels.intersect(bounds());
+    return pixels.isEmpty() ? Trect{} : pixels;
+}
+
+void CachedImage::copyLines(const Trect& window, int firstLine, int lines, const TstripBuf& target) const
+{
+    const TstripBuf source = rows();
+    const size_t pixelBytes = m_format.m_bytesPerPixel;
+    for (int y = 0; y < lines; ++y) {
+        const std::span<const uint8_t> line = source.line(window.m_top + firstLine + y);
+        std::ranges::copy(line.subspan(window.m_left * pixelBytes, window.width() * pixelBytes),
+                          target.line(y).begin());
+    }
+}
+
+int32_t toBedUnits(int32_t pixels, int32_t resolution)
+{
+    return resolution > 0 ? roundHalfUp(static_cast<double>(pixels) * kBedUnitsPerInch / resolution) : 0;
+}
+
+}  // namespace dravix
