@@ -1,0 +1,172 @@
+// Zooming makes the selection the area of the preview; un-zooming returns to the area before the first zoom.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "stages/geometry/selection/selection_map.h"
+
+namespace dravix {
+namespace {
+
+constexpr int32_t kZoomMargin = 80;        // bed units shown around the selection
+constexpr double kNegligibleSkew = 0.005;  // degrees
+
+Trect fittedInto(Trect rect, const Trect& container)
+{
+    rect.fitAspect(container);
+    return rect;
+}
+
+bool needsMoreThan(int32_t resolution, const Trect& area, const Trect& preview)
+{
+    return std::ranges::any_of(kAxes, [&](Axis axis) {
+        return int64_t{extentOf(preview, axis)} * kBedUnitsPerInch / extentOf(area, axis) > resolution;
+    });
+}
+
+Trect pixelsAt(int32_t resolution, const Trect& area)
+{
+    Trect pixels;
+    for (Axis axis : kAxes)
+        endEdge(pixels, axis) = std::max(1, saturateTo(int64_t{extentOf(area, axis)} * resolution / kBedUnitsPerInch));
+    return pixels;
+}
+
+}  // namespace
+
+// The caller's preview area, in scanner orientation.
+Trect TselMap::allowedArea() const
+{
+    return isSideways() ? Trect{0, 0, m_allowedRect.m_right, m_allowedRect.m_bottom} : m_allowedRect;
+}
+
+void TselMap::zoom()
+{
+    const bool autoCrop = getParam(kParamAutoCropEnabled);
+    const Tpoint scanOffset = autoCrop && m_zoomState != ZoomState::kOnce ? getParamPoint(kParamScanOffset) : Tpoint{};
+
+    Trect selection = selectionToScanRect(m_selection);
+    if (autoCrop && !getParam(kParamBrelScanEnabled) && !isZoomedIn())
+        selection = fromCropToBed(selection, scanOffset);
+    Trect area = getParam(kParamSkewExtra) ? selection : withZoomMargin(selection);
+    Trect preview = fittedInto(area, allowedArea());
+    if (selection.isEmpty() || area.isEmpty() || preview.isEmpty())
+        return;
+
+    if (!isZoomedIn()) {
+        for (Axis axis : kAxes)
+            m_savedPreviewScale[axis] = m_sides[axis].m_previewScale;
+        m_savedScanOffset = scanOffset;
+    }
+    m_zoomSelection = m_selection;
+    m_scanArea = m_selectionRect = m_selection = selection;
+
+    limitZoomToOptics(area, preview);
+    setPreviewScales(area, preview);
+    alignPreview(area, preview);
+    showArea(area, preview);
+    fire(kParamZoomed);
+    m_zoomState = isZoomedIn() ? ZoomState::kAgain : ZoomState::kOnce;
+}
+
+// A selection on an automatically cropped preview counts from the corner of the crop.
+Trect TselMap::fromCropToBed(const Trect& selection, Tpoint cropCorner) const
+{
+    Trect onBed = selection;
+    onBed.offset(cropCorner.x, cropCorner.y);
+    onBed.intersect(m_scanArea);
+    if (onBed.width() < 0 || onBed.height() < 0)
+        onBed = selection;
+    onBed.offset(std::max(0, -onBed.m_left), std::max(0, -onBed.m_top));
+    return onBed;
+}
+
+Trect TselMap::withZoomMargin(Trect selection) const
+{
+    const bool croppedPage = getParam(kParamAutoCropEnabled) && getParam(kParamADFEnabled) && !m_autoCropRect.isEmpty();
+    selection.inset(-kZoomMargin, -kZoomMargin);
+    selection.intersect(croppedPage ? atOrigin(m_autoCropRect) : bedRect());
+    return selection;
+}
+
+// Shrinks a preview that would show more detail than the optics give. There is no zooming in from such a preview.
+void TselMap::limitZoomToOptics(Trect& area, Trect& preview)
+{
+    const int32_t optical = getParam(kParamHWOpticalResolution);
+    if (optical <= 0 || !needsMoreThan(optical, area, preview)) {
+        m_zoomLimited = false;
+        return;
+    }
+
+    // The recall of another photo may have taken the stored area away.
+    if (!std::exchange(m_zoomLimited, true) || m_limitedZoomArea.isEmpty()) {
+        m_limitedPreviewRect = pixelsAt(optical, area);
+        m_limitedZoomArea = area;
+    }
+    area = m_limitedZoomArea;
+    preview = m_limitedPreviewRect;
+    if (const Trect allowed = allowedArea(); preview.width() > allowed.width() || preview.height() > allowed.height())
+        preview.fitAspect(allowed);
+    fire(kParamZoomDone);
+}
+
+void TselMap::unzoom()
+{
+    const bool cropped = getParam(kParamAutoCropEnabled) && !getParam(kParamBrelScanEnabled);
+    const bool backToCrop = cropped && !getParam(kParamADFEnabled) && !m_adoptedCropRect.isEmpty();
+    const Trect area = backToCrop ? m_adoptedCropRect : m_resetScanRect;
+    const Trect preview = fittedInto(area, allowedArea());
+    if (!m_zoomed || preview.isEmpty())
+        return;
+
+    const bool zoomedPreviewHeld = getParam(kParamCacheSpoolAsk);
+    if (backToCrop) {
+        m_baseScanRect = area;
+        setParamPoint(kParamScanOffset, m_savedScanOffset);
+    }
+    m_zoomLimited = false;
+
+    setPreviewScales(area, preview);
+    for (Axis axis : kAxes) {
+        if (cropped)
+            m_sides[axis].m_previewScale = m_savedPreviewScale[axis];
+        m_sides[axis].m_previewOffset = 0;
+    }
+
+    const bool straightened = std::abs(m_photoSkew) > kNegligibleSkew && !getParam(kParamBrelScanEnabled);
+    if (zoomedPreviewHeld && (cropped || straightened))
+        returnSelectionFromZoom(cropped);
+    else
+        m_scanArea = m_selection;
+
+    showArea(area, preview);
+    fire(kParamUnzoomed);
+    m_zoomState = ZoomState::kUnzoomed;
+}
+
+// Takes the selection back into the frame of the cropped or straightened preview that the zoom started from.
+void TselMap::returnSelectionFromZoom(bool cropped)
+{
+    if (!m_baseScanRect.isEmpty())
+        m_scanArea = m_baseScanRect;
+    const bool skewed = getParam(kParamSkewExtra);
+    if (skewed)
+        m_selection.mapBetween(m_previewRect, m_selectionPreview, m_zoomSelection);
+    if (!skewed || m_zoomState == ZoomState::kAgain)
+        m_selection.offset(-m_savedScanOffset.x, -m_savedScanOffset.y);
+    if (cropped && !m_autoCropRect.isEmpty())
+        m_selection.intersect(atOrigin(m_autoCropRect));
+}
+
+void TselMap::showArea(const Trect& area, const Trect& preview)
+{
+    m_previewRect = preview;
+    remapSelections();
+    fire(kParamDataInvalid);
+    announceNewPreviewArea();
+    setParamRect(kParamScanRect, area);
+    publishPreviewSize();
+    m_zoomed = true;
+}
+
+}  // namespace dravix
