@@ -181,9 +181,8 @@ TEST_F(FileSources, WithoutAPathThereIsNoSourceAndNoMessage)
 
 TEST_F(FileSources, ATruncatedTiffIsAReadError)
 {
-    Bytes contents = tiffFile({});
-    contents.resize(contents.size() - 10);
-    const auto source = open("cut.tif", contents);
+    const Bytes whole = tiffFile({});
+    const auto source = open("cut.tif", {whole.begin(), whole.end() - 10});
     ASSERT_TRUE(source);
     Image rows;
     EXPECT_EQ(tryPass(*source, rows), kFileReadError);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/private_environment.h"
 
 namespace dravix::platform {
@@ -38,6 +40,23 @@ TEST(Registry, PrivateOnesNestAndLeaveNothing)
     }
     EXPECT_FALSE(key.number("Depth"));
 }
+
+#ifndef _WIN32
+// The seed is read once in a process, so this needs a fresh one.
+TEST(Registry, IsSeededFromTheFileThatTheEnvironmentNames)
+{
+    const auto readsItsSeed = [] {
+        const test::ScratchFolder folder;
+        test::writeFile(folder / "seed.ini",
+                        "[HKEY_CURRENT_USER\\Software\\Maker]\nMask=0x1F\nName=\"12\"\nPath=/1 a\n");
+        setenv("DRAVIX_REGISTRY", (folder / "seed.ini").c_str(), 1);
+        const RegistryKey key{RegistryRoot::kCurrentUser, "Software\\Maker"};
+        return key.number("Mask") == 31u && key.text("Name") == "12" && key.text("Path") == "/1 a";
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(readsItsSeed() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(IniFile, ReadsAsWindowsDoes)
 {
