@@ -97,6 +97,7 @@ struct TimageFormat {
     {
         return m_mode == kLayoutWorking && (m_type == kPixelRgb16 || m_type == kPixelGrey16);
     }
+    bool hasWorkingColor() const { return m_mode == kLayoutWorking && m_type == kPixelRgb16; }
 
     // The bytes of a line beyond those that a writer steps over while it writes the pixels.
     int32_t paddingBytes() const;

@@ -75,9 +75,7 @@ Status Tconv8::formatChanged()
 
 Status Tconv8::pull(int& lines, TstripBuf& strip)
 {
-    if (lines > 0 && !m_rawStrip.alloc(lines))
-        return kMemoryError;
-    if (Status status = Transform::pull(lines, m_rawStrip))
+    if (Status status = pullInto(lines, m_rawStrip))
         return status;
     for (int y = 0; y < lines; ++y)
         convertLine(y, strip.line(y));

@@ -73,6 +73,11 @@ Status Transform::pull(int& lines, TstripBuf& strip)
     });
 }
 
+Status Transform::pullInto(int& lines, TstripBuf& strip)
+{
+    return lines > 0 && !strip.alloc(lines) ? kMemoryError : Transform::pull(lines, strip);
+}
+
 Status Transform::pullFully(int& lines, TstripBuf& strip, int linesPerPull)
 {
     const int wanted = std::exchange(lines, 0);

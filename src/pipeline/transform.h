@@ -94,6 +94,9 @@ protected:
     virtual Status preClose() { return kNoError; }
     virtual Status postClose() { return kNoError; }
 
+    // Transform::pull() into a strip of the stage's own, which is first made long enough.
+    Status pullInto(int& lines, TstripBuf& strip);
+
     // Transform::pull() again and again, until all the lines have come or the image ends. A source may deliver fewer
     // lines than asked at any time.
     Status pullFully(int& lines, TstripBuf& strip, int linesPerPull);

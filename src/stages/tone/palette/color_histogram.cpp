@@ -1,0 +1,104 @@
+#include "stages/tone/palette/color_histogram.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/numeric.h"
+
+namespace dravix {
+namespace {
+
+constexpr size_t kBins = 4096;
+constexpr size_t kMaxClusters = 240;
+
+class Cluster {
+public:
+    Cluster(int64_t pixels, const std::array<int64_t, 3>& sums) : m_pixels(double(pixels)), m_inverse(1 / m_pixels)
+    {
+        std::ranges::transform(sums, m_mean.begin(), [this](int64_t sum) { return double(sum) * m_inverse; });
+    }
+
+    // By how much the squared error of all their pixels would grow if the two were merged.
+    double mergingCost(const Cluster& other) const
+    {
+        double squaredDistance = 0;
+        for (size_t c = 0; c < m_mean.size(); ++c)
+            squaredDistance += (m_mean[c] - other.m_mean[c]) * (m_mean[c] - other.m_mean[c]);
+        return squaredDistance / (m_inverse + other.m_inverse);
+    }
+
+    void merge(const Cluster& other)
+    {
+        const double pixels = m_pixels + other.m_pixels;
+        for (size_t c = 0; c < m_mean.size(); ++c)
+            m_mean[c] = (m_pixels * m_mean[c] + other.m_pixels * other.m_mean[c]) / pixels;
+        m_pixels = pixels;
+        m_inverse = 1 / pixels;
+    }
+
+    void appendTo(Tpalette& palette) const
+    {
+        palette.append(roundHalfUp(m_mean[0]), roundHalfUp(m_mean[1]), roundHalfUp(m_mean[2]));
+    }
+
+private:
+    double m_pixels;
+    double m_inverse;
+    std::array<double, 3> m_mean{};
+};
+
+}  // namespace
+
+TcolorHistogram::TcolorHistogram() : m_bins(kBins), m_binOrder(kBins)
+{
+    std::iota(m_binOrder.begin(), m_binOrder.end(), uint16_t{0});
+}
+
+void TcolorHistogram::count(std::span<const uint16_t> samples)
+{
+    for (size_t i = 0; i + 3 <= samples.size(); i += 3) {
+        TcolorBin& bin = m_bins[(samples[i + 2] >> 12) << 8 | (samples[i + 1] >> 12) << 4 | samples[i] >> 12];
+        ++bin.m_pixels;
+        for (size_t c = 0; c < bin.m_sums.size(); ++c)
+            bin.m_sums[c] += samples[i + c] >> 8;
+    }
+}
+
+// Fullest first. The order in which this exchange sort leaves equally full bins decides which of them lead a cluster,
+// so no other sort gives the same palette. The very last position is never used.
+std::span<const uint16_t> TcolorHistogram::sortBinsInUse()
+{
+    const auto pixelsAt = [this](size_t position) { return m_bins[m_binOrder[position]].m_pixels; };
+    size_t inUse = 0;
+    for (; inUse + 1 < kBins; ++inUse) {
+        for (size_t later = inUse + 1; later < kBins; ++later)
+            if (pixelsAt(later) > pixelsAt(inUse))
+                std::swap(m_binOrder[inUse], m_binOrder[later]);
+        if (pixelsAt(inUse) == 0)
+            break;
+    }
+    return std::span(m_binOrder).first(inUse);
+}
+
+Tpalette TcolorHistogram::buildPalette()
+{
+    std::vector<Cluster> clusters;
+    for (const uint16_t bin : sortBinsInUse()) {
+        const Cluster next(m_bins[bin].m_pixels, m_bins[bin].m_sums);
+        const auto cost = [&](const Cluster& cluster) { return cluster.mergingCost(next); };
+        if (clusters.size() < kMaxClusters)
+            clusters.push_back(next);
+        else
+            std::ranges::min_element(clusters, {}, cost)->merge(next);
+    }
+    std::ranges::fill(m_bins, TcolorBin{});
+
+    Tpalette palette;
+    for (const Cluster& cluster : clusters)
+        cluster.appendTo(palette);
+    if (clusters.size() < kMaxClusters)
+        palette.completeOptimised();
+    return palette;
+}
+
+}  // namespace dravix
