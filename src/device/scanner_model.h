@@ -1,0 +1,106 @@
+// The source stage that stands for a real scanner. Opening its chain starts a scan, pulling reads the device's lines
+// straight into the caller's strip, and closing ends the scan. In between it answers for the device on the bus.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "device/attributes.h"
+#include "device/driver_link.h"
+#include "device/stages/data_type.h"
+#include "device/stages/geometry.h"
+#include "device/stages/lookup_tables.h"
+#include "device/stages/matrix.h"
+#include "device/stages/sharpening.h"
+
+namespace dravix {
+
+class TScannerModelVarn : public Tsource {
+public:
+    TScannerModelVarn(cParamRoot* root, const TdeviceRecord& record, const platform::ComPtr<IPellamScanner>& driver);
+    ~TScannerModelVarn() override;
+
+    // Once. The device's keys have no provider before it.
+    Status openDevice();
+
+    Status open() override;
+    Status pull(int& lines, TstripBuf& strip) override;
+    Status close() override;
+    Status idlePoll() override;
+    void setDataType(PixelType type) override { m_dataType = type; }
+
+    ParamValue get(ParamKey key) override;
+    void set(ParamKey key, ParamValue value) override;
+    void changed(ParamKey key) override;
+
+private:
+    struct Resolutions {
+        int32_t maximum, optical;
+    };
+
+    // A scan: scanner_model.cpp.
+    Status startScan();
+    TscanStartRecord10 startRecord() const;
+    Status openHardwareChain();
+    Status takeScanSize();
+    HRESULT sendDeviceLut();
+    HRESULT sendPanelText();
+    Status readLines(int& lines, TstripBuf& strip);
+
+    // The keys: scanner_model_keys.cpp.
+    void provideKeys();
+    std::optional<ParamValue> getSetting(ParamKey key);
+    std::optional<ParamValue> getIdentity(ParamKey key);
+    std::optional<ParamValue> getExtent(ParamKey key) const;
+    std::optional<ParamValue> getFeederState(ParamKey key);
+    ParamValue getCapability(ParamKey key) const;
+
+    int32_t bedWidth(bool adapter, bool feeder) const;
+    int32_t bedHeight(bool adapter, bool feeder) const;
+    int32_t currentBedWidth() const { return bedWidth(adapterWanted(), m_adfEnabled); }
+    int32_t currentBedHeight() const { return bedHeight(adapterWanted(), m_adfEnabled); }
+    bool adapterWanted() const { return getParamBool(kParamBrelScanEnabled); }
+    uint16_t templateNumber() const { return static_cast<uint16_t>(m_templateNumber); }
+    int32_t adapterRotation() const;
+    int32_t deviceBitDepth() const;
+    Resolutions resolutions() const;
+    bool lampReady() const;
+    bool feederReady();
+    bool canRescan() const;
+    int32_t networkStatus() const;
+    int32_t streakMode(bool adapter) const;
+    const std::u16string& variant();
+    void switchFeeder(bool enabled);
+    void switchAdapter();
+
+    DriverLink m_driver;
+    TdeviceRecord m_record;
+    std::u16string m_deviceClassText, m_modelName, m_variant;
+    TscanAttribVarn m_attributes{root(), m_driver};
+
+    // The hardware chain, in its order. It is opened and closed with each scan, but never pulled.
+    TgeomVarnHW m_geomStage{root(), m_driver};
+    TmatrVarnHW m_matrixStage{root(), m_driver};
+    TimtypVarnHW m_imtypStage{root(), m_driver};
+    TlutVarnHW m_lutStage{root(), m_driver};
+    TsharpVarnHW m_sharpStage{root(), m_driver};
+
+    PixelType m_dataType = kPixelRgb8;
+    bool m_deepPixel = false;
+    bool m_adfEnabled = false;
+    bool m_duplex = false;
+    bool m_brelOn = false;  // at the device
+    bool m_demoire = false;
+    int32_t m_templateNumber = 0;
+    int32_t m_lampTimeout = 1;
+    std::u16string m_lcdText;  // goes out with the next output scan
+
+    HRESULT m_pendingHr = S_OK;  // a failure of the feeder, kept for the next scan to report
+    bool m_hwChainOpen = false;
+    uint16_t m_readState = kPellamFirstRead;
+    int32_t m_linesRead = 0;
+    bool m_endedEarly = false;
+    std::optional<uint32_t> m_idleSince;  // when the device began to ask for its idle action
+};
+
+}  // namespace dravix

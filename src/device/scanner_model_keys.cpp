@@ -1,0 +1,298 @@
+// How the scanner model answers for its device on the bus. A driver call that fails, or whose interface version the
+// driver lacks, answers 0 unless something else is said.
+#include "device/scanner_model.h"
+#include "dravix/enums.h"
+
+namespace dravix {
+namespace {
+
+// Scans of more bits than these are deep.
+constexpr int32_t kShallowBits = 8;
+
+constexpr int32_t kReservedValue = 4;
+constexpr size_t kLongestVariant = 16;
+
+ParamValue asInches(int32_t bedUnits) { return ParamValue::fromDouble(bedUnits * (1.0 / kBedUnitsPerInch)); }
+
+}  // namespace
+
+void TScannerModelVarn::provideKeys()
+{
+    // clang-format off
+    provide({kParamDeepPixelEnabled, kParamDeepPixelActive, kParamStreakModeBrel, kParamStreakMode,
+             kParamSourceIsColor, kParamHwLutCapsA, kParamHwLutCapsB,
+             kParamXExtent, kParamYExtent, kParamXExtentPixel, kParamYExtentPixel,
+             kParamHWFlatbedXExtentPixel, kParamHWFlatbedYExtentPixel, kParamHWADFXExtentPixel, kParamHWADFYExtentPixel,
+             kParamHWBrelXExtentPixel, kParamHWBrelYExtentPixel, kParamHwExtentSpare,
+             kParamAdfEject, kParamADFReady, kParamADFAvailable, kParamADFEnabled, kParamBrelReady,
+             kParamHasADFDuplexSWControl, kParamUseADFDuplex, kParamLampReady, kParamDemoireEnabled, kParamHwValue256,
+             kParamHWMaxResolution, kParamHWOpticalResolution, kParamHwBitDepth, kParamHwReserved1, kParamHwReserved2,
+             kParamDeviceGuid, kParamDeviceRecordName, kParamDeviceConnection, kParamDeviceRecordId, kParamDeviceName,
+             kParamHwLutEntries, kParamHwLutMaxValue, kParamHwLutEntryBytes,
+             kParamBornOnDate, kParamScanCount, kParamHwLidFlag,
+             kParamHWCompressionTypesAvailable, kParamHWCompressionType, kParamADFType, kParamLampTimeout,
+             kParamHWLCDString, kParamHwRotation, kParamHwRotationMode, kParamHWDetectEndOfPage, kParamHwAdfFlag,
+             kParamHWScannerType, kParamNetworkDeviceStatus, kParamHWModelString, kParamHwModelString2,
+             kParamADFDuplexAvailable, kParamADFDuplexEnabled, kParamBrelTemplateNumber});
+    // clang-format on
+}
+
+ParamValue TScannerModelVarn::get(ParamKey key)
+{
+    if (const auto value = getSetting(key))
+        return *value;
+    if (const auto value = getIdentity(key))
+        return *value;
+    if (const auto value = getExtent(key))
+        return *value;
+    if (const auto value = getFeederState(key))
+        return *value;
+    return getCapability(key);
+}
+
+std::optional<ParamValue> TScannerModelVarn::getSetting(ParamKey key)
+{
+    switch (key) {
+    case kParamDeepPixelEnabled: return m_deepPixel;
+    case kParamDeepPixelActive: return m_deepPixel && getParam(kParamHwBitDepth) > kShallowBits;
+    case kParamDemoireEnabled: return m_demoire;
+    case kParamLampTimeout: return m_lampTimeout;
+    case kParamHWLCDString: return m_lcdText.c_str();
+    case kParamBrelTemplateNumber: return m_templateNumber;
+    case kParamHWCompressionType: return m_driver.ask(&IPellamScanner::GetCompressionType);
+    case kParamNetworkDeviceStatus: return networkStatus();
+    default: return std::nullopt;
+    }
+}
+
+std::optional<ParamValue> TScannerModelVarn::getIdentity(ParamKey key)
+{
+    switch (key) {
+    case kParamDeviceGuid: return m_deviceClassText.c_str();
+    case kParamDeviceRecordId: return m_record.m_id;
+    case kParamDeviceRecordName: return m_record.m_name;
+    case kParamDeviceName: return m_record.m_deviceName;
+    case kParamDeviceConnection: return m_record.m_connection;
+    case kParamHWModelString: return m_modelName.c_str();
+    case kParamHwModelString2: return variant().c_str();
+    case kParamHWScannerType: return m_driver.ask(&IPellamScanner::GetScannerType);
+    case kParamBornOnDate: return m_driver.ask(&IPellamScanner::GetBornOnDate);
+    case kParamScanCount: return m_driver.ask(&IPellamScanner::GetScanCount);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<ParamValue> TScannerModelVarn::getExtent(ParamKey key) const
+{
+    switch (key) {
+    case kParamXExtent: return asInches(currentBedWidth());
+    case kParamYExtent: return asInches(currentBedHeight());
+    case kParamXExtentPixel: return currentBedWidth();
+    case kParamYExtentPixel: return currentBedHeight();
+    case kParamHWFlatbedXExtentPixel: return bedWidth(false, false);
+    case kParamHWFlatbedYExtentPixel: return bedHeight(false, false);
+    case kParamHWADFXExtentPixel: return bedWidth(false, true);
+    case kParamHWADFYExtentPixel: return bedHeight(false, true);
+    case kParamHWBrelXExtentPixel: return bedWidth(true, false);
+    case kParamHWBrelYExtentPixel: return bedHeight(true, false);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<ParamValue> TScannerModelVarn::getFeederState(ParamKey key)
+{
+    switch (key) {
+    case kParamADFEnabled: return m_adfEnabled;
+    case kParamUseADFDuplex: return m_duplex;
+    case kParamADFReady: return feederReady();
+    case kParamHwAdfFlag: return canRescan();
+    case kParamADFAvailable: return m_driver.askFlag(&IPellamScanner::GetAdfAvailable);
+    case kParamADFType: return m_driver.ask(&IPellamScanner::GetAdfType);
+    case kParamHwLidFlag: return m_driver.askFlag(&IPellamScanner::GetLidFlag);
+    case kParamHWDetectEndOfPage: return m_driver.askFlag(&IPellamScanner::GetDetectEndOfPage);
+    case kParamHwRotationMode: return m_driver.ask(&IPellamScanner3::GetRotationMode);
+    case kParamADFDuplexAvailable: return m_driver.askFlag(&IPellamScanner3::GetAdfDuplexAvailable);
+    case kParamADFDuplexEnabled: return m_driver.askFlag(&IPellamScanner3::GetAdfDuplexEnabled);
+    case kParamHasADFDuplexSWControl: return m_driver.askFlag(&IPellamScanner5::GetHasAdfDuplexSWControl);
+    default: return std::nullopt;
+    }
+}
+
+ParamValue TScannerModelVarn::getCapability(ParamKey key) const
+{
+    switch (key) {
+    case kParamSourceIsColor: return m_driver.askFlag(&IPellamScanner::GetSourceIsColor);
+    case kParamHwBitDepth: return deviceBitDepth();
+    case kParamHWMaxResolution: return resolutions().maximum;
+    case kParamHWOpticalResolution: return resolutions().optical;
+    case kParamHwLutEntries: return m_driver.ask(&IPellamScanner::GetLutEntries);
+    case kParamHwLutMaxValue: return m_driver.ask(&IPellamScanner::GetLutMaxValue);
+    case kParamHwLutEntryBytes: return m_driver.ask(&IPellamScanner::GetLutEntryBytes);
+    case kParamHWCompressionTypesAvailable: return m_driver.ask(&IPellamScanner::GetCompressionTypes);
+    case kParamStreakMode: return streakMode(false);
+    case kParamStreakModeBrel: return streakMode(true);
+    case kParamLampReady: return lampReady();
+    case kParamBrelReady: return m_driver.askFlag(&IPellamScanner::GetBrelReady);
+    case kParamHwRotation: return adapterRotation();
+    case kParamHwLutCapsB: return 1;
+    case kParamHwReserved1:
+    case kParamHwReserved2: return kReservedValue;
+    default: return {};
+    }
+}
+
+void TScannerModelVarn::set(ParamKey key, ParamValue value)
+{
+    switch (key) {
+    case kParamDeepPixelEnabled:
+        if (std::exchange(m_deepPixel, value.asBool()) != value.asBool())
+            fire(kParamDeepPixelActive);
+        break;
+    case kParamLampTimeout:
+        if (std::exchange(m_lampTimeout, value.asInt()) != value.asInt())
+            m_driver->SetLampTimeout(m_lampTimeout);
+        break;
+    case kParamADFEnabled: switchFeeder(value.asBool()); break;
+    case kParamUseADFDuplex:
+        m_duplex = getParamBool(kParamHasADFDuplexSWControl) && m_adfEnabled && value.asBool();
+        break;
+    case kParamDemoireEnabled: m_demoire = value.asBool(); break;
+    case kParamBrelTemplateNumber: m_templateNumber = value.asInt(); break;
+    case kParamHWLCDString: m_lcdText = platform::textOf(value.asPointer<const OLECHAR>()); break;
+    case kParamHWCompressionType: m_driver->SetCompressionType(value.asInt()); break;
+    case kParamNetworkDeviceStatus:
+        if (auto* driver = m_driver.as<IPellamScanner3>())
+            driver->SetNetworkDeviceStatus(value.asInt());
+        break;
+    default: break;
+    }
+}
+
+void TScannerModelVarn::changed(ParamKey key)
+{
+    switch (key) {
+    case kParamBrelScanEnabled: switchAdapter(); break;
+    case kParamHwBitDepth: fire(kParamDeepPixelActive); break;
+    case kParamAdfEject:
+        if (getParamBool(kParamADFAvailable))
+            m_driver->AdfEject();
+        break;
+    case kParamEndSession:
+        if (getParamBool(kParamIsBusy)) {
+            m_driver->EndScan();
+            m_driver->Close();
+        }
+        break;
+    default: break;
+    }
+}
+
+void TScannerModelVarn::switchFeeder(bool enabled)
+{
+    enabled = enabled && getParamBool(kParamADFAvailable);
+    if (enabled == m_adfEnabled)
+        return;
+    // A scanner that has nothing but its feeder keeps it on.
+    if (!enabled && m_driver.ask(&IPellamScanner::GetScannerType) == kPellamScrollFed)
+        return;
+    m_adfEnabled = enabled;
+    fire({kParamHwAdfFlag, kParamHwBitDepth});
+}
+
+void TScannerModelVarn::switchAdapter()
+{
+    const bool wanted = adapterWanted();
+    if (wanted == m_brelOn)
+        return;
+    if (!wanted) {
+        m_driver->SetBrelEnabled(false);
+    } else if (!getParamBool(kParamBrelReady) || FAILED(m_driver->SetBrelEnabled(true))) {
+        setParam(kParamBrelScanEnabled, false);
+        return;
+    }
+    m_brelOn = wanted;
+    fire(kParamHwBitDepth);
+}
+
+int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder) const
+{
+    auto* templated = m_driver.as<IPellamScanner8>();
+    return answerOf<int32_t>([&](int32_t* width) {
+        return templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, width)
+                         : m_driver->GetBedWidth(adapter, feeder, width);
+    });
+}
+
+int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder) const
+{
+    auto* templated = m_driver.as<IPellamScanner8>();
+    return answerOf<int32_t>([&](int32_t* height) {
+        return templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, height)
+                         : m_driver->GetBedHeight(adapter, feeder, height);
+    });
+}
+
+int32_t TScannerModelVarn::adapterRotation() const
+{
+    auto* templated = m_driver.as<IPellamScanner8>();
+    return answerOf<int32_t>([&](int32_t* degrees) {
+        return templated ? templated->GetRotation(templateNumber(), degrees) : m_driver->GetRotation(degrees);
+    });
+}
+
+int32_t TScannerModelVarn::deviceBitDepth() const
+{
+    return answerOf<int32_t>([&](int32_t* bits) { return m_driver->GetBitDepth(adapterWanted(), m_adfEnabled, bits); });
+}
+
+TScannerModelVarn::Resolutions TScannerModelVarn::resolutions() const
+{
+    return answerOf<Resolutions>(
+        [&](Resolutions* dpi) { return m_driver->GetResolutions(&dpi->maximum, &dpi->optical); });
+}
+
+int32_t TScannerModelVarn::streakMode(bool adapter) const
+{
+    auto* driver = m_driver.as<IPellamScanner4>();
+    return driver ? answerOf<int32_t>([&](int32_t* mode) { return driver->GetStreakMode(adapter, mode); }) : 0;
+}
+
+bool TScannerModelVarn::lampReady() const
+{
+    return answerOf<uint8_t>([&](uint8_t* ready) { return m_driver->GetLampReady(ready, m_brelOn); });
+}
+
+bool TScannerModelVarn::feederReady()
+{
+    return m_driver.askFlag(&IPellamScanner::GetAdfAvailable) &&
+           answerOf<uint8_t>([&](uint8_t* ready) { return m_pendingHr = m_driver->GetAdfReady(ready); });
+}
+
+bool TScannerModelVarn::canRescan() const
+{
+    if (auto* driver = m_driver.as<IPellamScanner3>())
+        return answerOf<uint8_t>([&](uint8_t* flag) { return driver->GetAdfFlag(flag, m_adfEnabled); });
+    return !m_adfEnabled || m_driver.askFlag(&IPellamScanner::GetAdfFlag);
+}
+
+int32_t TScannerModelVarn::networkStatus() const
+{
+    int32_t status = VN_S_NETWORK_SCAN_READY;
+    auto* driver = m_driver.as<IPellamScanner3>();
+    const HRESULT result = driver ? driver->GetNetworkDeviceStatus(&status) : S_OK;
+    if (result == PELLAM_E_NETWORK_IN_USE)
+        return kScannerNetworkInUseError;
+    return SUCCEEDED(result) ? status : VN_S_NETWORK_CANCEL;
+}
+
+// A model without a variant is its own.
+const std::u16string& TScannerModelVarn::variant()
+{
+    if (m_variant.empty())
+        m_variant = m_driver.askText(&IPellamScanner8::GetModelString).value_or(u"").substr(0, kLongestVariant);
+    if (m_variant.empty())
+        m_variant = m_modelName;
+    return m_variant;
+}
+
+}  // namespace dravix
