@@ -1,6 +1,9 @@
 #include "pipeline/input_converter.h"
 
+#include "pipeline/registry_keys.h"
 #include "pipeline/scan_control.h"
+#include "platform/file.h"
+#include "platform/paths.h"
 
 namespace dravix {
 namespace {
@@ -35,7 +38,8 @@ void widenWords(Bytes in, Samples out, int significantBits)
 
 }  // namespace
 
-Tconv12::Tconv12(cParamRoot* root) : TransformSW(root) { m_outFormat.setMode(kLayoutWorking); }
+Tconv12::Tconv12(cParamRoot* root) : TransformSW(root), m_rawFileFolder(kDumpFoldersKey.text("RawFile").value_or(""))
+{ m_outFormat.setMode(kLayoutWorking); }
 
 Status Tconv12::preInit()
 {
@@ -53,7 +57,19 @@ Status Tconv12::postInit()
         curve.setGammaWithToe(kDeviceGamma, kDeviceMaxSlope);
         setCodingCurve(curve);
     }
+    if (!m_rawFileFolder.empty())
+        startDump();
     return kNoError;
+}
+
+void Tconv12::startDump()
+{
+    const std::string path = platform::joinPath(m_rawFileFolder, "tconv12dat.tif");
+    m_rawDump.close();
+    platform::removeFile(path);
+    platform::createFolder(m_rawFileFolder);
+    const TimageFormat& format = m_outFormat;
+    m_rawDump.open(path, {format.m_width, format.m_height, format.m_channels, format.m_bitsPerChannel, format.m_xResolution, format.m_yResolution});
 }
 
 void Tconv12::setCodingCurve(const Ttonemap& curve)
@@ -70,8 +86,11 @@ Status Tconv12::pull(int& lines, TstripBuf& strip)
         return kMemoryError;
     if (Status status = Transform::pull(lines, alreadyWorking ? strip : m_rawStrip))
         return status;
+    if (Status status = alreadyWorking ? kNoError : convertLines(lines, strip))
+        return status;
     m_linesDone += lines;
-    return alreadyWorking ? kNoError : convertLines(lines, strip);
+    m_rawDump.append(Bytes(strip.bytes(0, lines)));
+    return kNoError;
 }
 
 Status Tconv12::convertLines(int lines, TstripBuf& strip) const
@@ -123,6 +142,7 @@ Offer Tconv12::offerControl(TscanControl& control)
 Status Tconv12::postClose()
 {
     m_rawStrip.release();
+    m_rawDump.close();
     return kNoError;
 }
 

@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "codecs/tiff/tiff_dump.h"
 #include "pipeline/tonemap.h"
 #include "pipeline/transform.h"
 
 namespace dravix {
 
 // Widens whatever a source delivers to the working layout: 16-bit linear samples, red first. Bilevel data passes as
-// it is.
+// it is. When the registry names a folder, it also leaves the converted image of every pass there.
 class Tconv12 : public TransformSW {
 public:
     // The curve that a device sends 8-bit data through unless it is given another.
@@ -33,9 +34,12 @@ protected:
 
 private:
     Status convertLines(int lines, TstripBuf& strip) const;
+    void startDump();
 
     std::optional<std::array<uint16_t, 256>> m_expandMap;  // the linear value of each code
     TstripBuf m_rawStrip{m_inFormat};
+    std::string m_rawFileFolder;
+    TiffDump m_rawDump;
 };
 
 }  // namespace dravix
