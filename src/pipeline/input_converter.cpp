@@ -39,7 +39,9 @@ void widenWords(Bytes in, Samples out, int significantBits)
 }  // namespace
 
 Tconv12::Tconv12(cParamRoot* root) : TransformSW(root), m_rawFileFolder(kDumpFoldersKey.text("RawFile").value_or(""))
-{ m_outFormat.setMode(kLayoutWorking); }
+{
+    m_outFormat.setMode(kLayoutWorking);
+}
 
 Status Tconv12::preInit()
 {
@@ -69,7 +71,8 @@ void Tconv12::startDump()
     platform::removeFile(path);
     platform::createFolder(m_rawFileFolder);
     const TimageFormat& format = m_outFormat;
-    m_rawDump.open(path, {format.m_width, format.m_height, format.m_channels, format.m_bitsPerChannel, format.m_xResolution, format.m_yResolution});
+    m_rawDump.open(path, {format.m_width, format.m_height, format.m_channels, format.m_bitsPerChannel,
+                          format.m_xResolution, format.m_yResolution});
 }
 
 void Tconv12::setCodingCurve(const Ttonemap& curve)

@@ -16,7 +16,8 @@ constexpr ParamKey kKey = kParamSaturation;
 
 // Writes its letter into the log whenever it is told.
 struct Participant : cCollaborator {
-    Participant(cParamRoot& root, std::string& sharedLog, char name) : cCollaborator(&root), log(sharedLog), letter(name)
+    Participant(cParamRoot& root, std::string& sharedLog, char name)
+        : cCollaborator(&root), log(sharedLog), letter(name)
     {
     }
     ParamValue get(ParamKey) override { return value; }

@@ -21,7 +21,8 @@ TEST(Rect, ShrinksFitsAndScales)
     EXPECT_EQ(after({}, &Trect::fitAspect, square), (Trect{10, 10, 10, 10}));
     EXPECT_EQ(after({0, 0, 20, 40}, &Trect::centreIn, square), (Trect{50, 40, 70, 80}));
     EXPECT_EQ(after({1, 1, 5, 6}, &Trect::scale, 0.5), (Trect{1, 1, 3, 4}));
-    EXPECT_EQ(after({}, &Trect::mapBetween, square, Trect{20, 30, 40, 70}, Trect{0, 0, 300, 50}), (Trect{30, 10, 90, 30}));
+    EXPECT_EQ(after({}, &Trect::mapBetween, square, Trect{20, 30, 40, 70}, Trect{0, 0, 300, 50}),
+              (Trect{30, 10, 90, 30}));
     EXPECT_EQ(after({0, 0, 5, INT32_MAX}, &Trect::offset, 9, 0), (Trect{0, 9, 5, INT32_MAX}));
 }
 

@@ -4,7 +4,7 @@
 #include "pipeline/output_converter.h"
 #include "pipeline/registry_keys.h"
 #include "pipeline/scan_control.h"
-#include "support/environment.h"
+#include "support/private_environment.h"
 #include "support/stage_fixtures.h"
 
 namespace dravix {
@@ -67,8 +67,9 @@ TEST(InputConverter, DumpsTheConvertedLinesAndShrugsOffADumpThatFails)
     ScratchFolder folder;
     kDumpFoldersKey.setText("RawFile", folder / "raw");
     widened(kPixelGrey8, {0x5A});
-    cTiffFile dump(folder / "raw/tconv12dat.tif", cTiffFile::Mode::kRead);
-    EXPECT_EQ(dump.directory().bitsPerSample[0], 16);
+    Bytes row(2);
+    cTiffFile::openImage(folder / "raw/tconv12dat.tif").readRows(row, 0, 1);
+    EXPECT_EQ(row, (Bytes{0, 0x5A}));
 
     kDumpFoldersKey.setText("RawFile", folder / "no/such/folder");
     EXPECT_EQ(widened(kPixelGrey8, {1}).at(0, 0), 256);

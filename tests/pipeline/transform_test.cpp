@@ -19,7 +19,8 @@ Image numberedLines(int height)
 
 // Logs its hooks, and fails or runs out of memory in one of them.
 struct Spy : TransformSW {
-    Spy(Transform& upstream, std::string& sharedLog, char name) : TransformSW(upstream.root()), log(sharedLog), letter(name)
+    Spy(Transform& upstream, std::string& sharedLog, char name)
+        : TransformSW(upstream.root()), log(sharedLog), letter(name)
     {
         connect(&upstream);
     }

@@ -12,6 +12,7 @@ public:
     explicit TBMPFile(cParamRoot* root) : Tdest(root), m_writer(root) {}
 
     LayoutMode getOutputMode() override;
+    bool createdFile() const { return m_writer.created(); }
 
 private:
     Status postInit() override;

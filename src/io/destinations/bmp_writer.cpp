@@ -25,6 +25,7 @@ Status CMemMappedBmpFile::create(const TimageFormat& format, const std::string& 
     m_dib.setFormat(format);
 
     m_file = platform::File(path, platform::File::Mode::kCreate);
+    m_created = static_cast<bool>(m_file);
     const Status status = m_file ? writePrologue() : fileFailure(kFileCreateError);
     if (status != kNoError)
         m_file.close();

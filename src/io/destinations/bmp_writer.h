@@ -20,6 +20,9 @@ public:
     // fired, the caller's messages flow and kParamCancel is obeyed.
     Status create(const TimageFormat& format, const std::string& path);
 
+    // Whether create() got as far as opening, and so emptying, the file.
+    bool created() const { return m_created; }
+
     int32_t rowsLeft() const { return m_format.m_height - m_rowsWritten; }
 
     // The first `rows` lines of the strip, no more than are left, become the next rows of the image.
@@ -37,6 +40,7 @@ private:
     bool cancelled() const { return getParamBool(kParamCancel); }
 
     platform::File m_file;
+    bool m_created = false;
     TimageFormat m_format;
     CDibHeader m_dib;
     uint64_t m_pixelOffset = 0;

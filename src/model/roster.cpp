@@ -1,0 +1,139 @@
+#include "model/roster.h"
+
+#include "device/uncompress.h"
+#include "pipeline/cache/image_cache.h"
+#include "pipeline/input_buffer.h"
+#include "pipeline/spool.h"
+#include "stages/geometry/crop.h"
+#include "stages/geometry/geometry.h"
+#include "stages/geometry/mirror.h"
+#include "stages/geometry/rotate90.h"
+#include "stages/geometry/scale_x.h"
+#include "stages/geometry/scale_y.h"
+#include "stages/geometry/small_angle_rotate.h"
+
+namespace dravix {
+namespace {
+
+using std::make_unique;
+
+// Puts a new stage in the place of an old one and hands it the values of these keys.
+template <class NewStage>
+void replaceStage(Stage& stage, const cCollaborator& bus, cCollaborator::Keys settings)
+{
+    std::vector<std::pair<ParamKey, int32_t>> values;
+    for (ParamKey key : settings)
+        values.emplace_back(key, bus.getParam(key));
+    stage.reset();
+    stage = make_unique<NewStage>(bus.root());
+    for (const auto& [key, value] : values)
+        bus.setParam(key, value);
+}
+
+}  // namespace
+
+ScanRoster::ScanRoster(cParamRoot* root)
+    : spool(make_unique<TcacheSpool>(root)),
+      cache(make_unique<TnoRescanCache>(root)),
+      inputBuffer(make_unique<TinpBuf>(root)),
+      unCompress(make_unique<TunCompress>(root)),
+      geomMap(make_unique<TgeomMap>(root)),
+      scaleX(make_unique<TscaleX>(root)),
+      scaleY(make_unique<TscaleY>(root)),
+      crop(make_unique<Tcrop>(root))
+{
+}
+
+ScanRoster::~ScanRoster() = default;
+
+// The preview is scaled early, so that the spool and the analyses behind it work on a small image.
+Transform* ScanRoster::buildPreviewChain(Tsource& source) const
+{
+    return link(&source, unCompress, convFor2400, smoothing, deEcho, softenCenter, descreen, pageAnalysis, cache,
+                scaleX, scaleY, spool, autoSelect, autoType, geomMap);
+}
+
+Transform* ScanRoster::buildFinalChain(Tsource& source) const
+{
+    return link(&source, inputBuffer, unCompress, convFor2400, smoothing, deEcho, dustAndScratch, softenCenter,
+                descreen, pageAnalysis, cache, geomMap, crop, scaleX, scaleY);
+}
+
+void ScanRoster::renewSmoothing(const cCollaborator&) {}
+
+ToneRoster::ToneRoster(cParamRoot* root)
+    : m_bus(root),
+      m_mirror(make_unique<Tmirror>(root)),
+      m_rotate90(make_unique<Trotate90>(root)),
+      m_smallAngleRotate(make_unique<TsmallAngleRotate>(root))
+{
+}
+
+ToneRoster::~ToneRoster() = default;
+
+void ToneRoster::useEdgeSelectiveSharpening() {}
+
+// The stages of the three media provide the same keys, so the old ones go before the new ones come.
+void ToneRoster::chooseMedium(Medium medium)
+{
+    if (medium == m_medium && m_matrix)
+        return;
+    m_photo.reset();
+    m_matrix.reset();
+    m_medium = medium;
+}
+
+Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)
+{
+    const bool film = m_bus.getParamBool(kParamBrelScanEnabled);
+    chooseMedium(!film                                            ? Medium::kPrint
+                 : m_bus.getParamBool(kParamPhotoNegativeEnabled) ? Medium::kNegative
+                                                                  : Medium::kSlide);
+
+    // The edge-selective stage sharpens linear data, the plain one the toned image.
+    const bool early = m_bus.getParamBool(kParamToneChainVariant);
+    if (sharpened)
+        tail = link(tail, m_sharpListener, early ? m_sharpening.get() : nullptr);
+    tail = link(tail, m_mirror, m_rotate90, m_smallAngleRotate);
+
+    Transform* sharpening = sharpened && !early ? m_sharpening.get() : nullptr;
+    Transform* clip = m_bus.getParamBool(kParamPreviewMode) ? m_clip.get() : nullptr;
+    const int imageType = m_bus.getParam(kParamImageType);
+    switch (m_medium) {
+    case Medium::kPrint: tail = addPrintStages(tail, imageType, sharpening, clip); break;
+    case Medium::kSlide: tail = addSlideStages(tail, imageType, sharpening, clip); break;
+    case Medium::kNegative: tail = addNegativeStages(tail, imageType, sharpening, clip); break;
+    }
+    if (isColorKind(imageType))
+        tail = link(tail, m_palDiffusion);
+    return link(tail, m_negative);
+}
+
+Transform* ToneRoster::addPrintStages(Transform* tail, int imageType, Transform* sharpening, Transform* clip)
+{
+    if (isBilevelKind(imageType))
+        return link(tail, m_matrix, m_imageType, sharpening, m_threshold);
+    return link(tail, m_linearizePrint, m_matrix, m_photo, m_exposureSettings, m_standardGamma, m_histogram,
+                m_imageType, clip, sharpening);
+}
+
+// On film only the plain bitmap is thresholded; a halftone is scanned as grey.
+Transform* ToneRoster::addSlideStages(Transform* tail, int imageType, Transform* sharpening, Transform* clip)
+{
+    if (imageType == kImageBitmap)
+        return link(tail, m_linearizeSlide, m_matrix, m_imageType, sharpening, m_threshold);
+    Transform* matrix = isColorKind(imageType) ? m_matrix.get() : nullptr;
+    return link(tail, m_linearizeSlide, matrix, m_photo, m_exposureSettings, m_standardGamma, m_histogram, m_imageType,
+                clip, sharpening);
+}
+
+Transform* ToneRoster::addNegativeStages(Transform* tail, int imageType, Transform* sharpening, Transform* clip)
+{
+    tail = link(tail, m_linearizeNegative, m_photo);
+    if (imageType == kImageBitmap)
+        return link(tail, m_exposureSettings, m_paperInterImage, m_matrix, m_imageType, sharpening, m_threshold);
+    tail = link(tail, m_paperInterImage, m_matrix, m_exposureSettings, m_standardGamma, m_histogram, m_imageType);
+    return isColorKind(imageType) ? link(tail, sharpening, clip) : link(tail, clip, sharpening);
+}
+
+}  // namespace dravix

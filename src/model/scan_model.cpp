@@ -1,0 +1,97 @@
+#include "model/scan_model.h"
+
+#include "stages/geometry/geometry.h"
+#include "stages/geometry/scale_x.h"
+#include "stages/geometry/scale_y.h"
+
+namespace dravix {
+
+TimageModel::TimageModel(cParamRoot* root) : m_root(root), m_scan(root)
+{
+    m_bus.setParam(kParamSpoolEnable, true);
+    m_neuron.emplace(root, *this, &TimageModel::changed, &TimageModel::get, &TimageModel::set);
+    registerKeys();
+}
+
+TimageModel::~TimageModel()
+{
+    leaveBus();
+    if (m_source)
+        m_source->close();
+}
+
+// Fired by the session's start-up, and again whenever the medium changes.
+void TimageModel::onStartup()
+{
+    // A chain that is running keeps its stages; the next job builds its own.
+    if (makeSource() && !isBusy() && !isDrivingChain()) {
+        if (m_bus.getParamBool(kParamSmoothRebuild))
+            m_scan.renewSmoothing(m_bus);
+        buildDisplayChain();
+    }
+    m_bus.fire(kParamIdleTick);
+    m_neuron->listen(kParamIdleTick);
+}
+
+void TimageModel::onShutdown()
+{
+    if (!isBusy() && m_bus.getParamBool(kParamADFEnabled))
+        m_bus.fire(kParamAdfEject);
+}
+
+bool TimageModel::makeSource()
+{
+    if (!m_source) {
+        m_source = createSource();
+        passImageTypeOn();
+    }
+    return m_source != nullptr;
+}
+
+bool TimageModel::ensureSource()
+{
+    if (makeSource())
+        return true;
+    postError(kMissingScannerError);
+    return false;
+}
+
+void TimageModel::buildDisplayChain() { m_chain = addDisplayTail(addToneStages(m_scan.buildPreviewChain(*m_source))); }
+
+void TimageModel::buildOutputChain(Tconv8& converter, Tdest& destination, Transform* buffer)
+{
+    destination.setValid(true);
+    converter.setOutputMode(destination.getOutputMode());
+    m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter, buffer, &destination);
+    applyOutputSize();
+}
+
+Status TimageModel::probeOutputChain(Tconv8& converter)
+{
+    converter.setOutputMode(kLayoutDib);
+    m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter);
+    applyOutputSize();
+    const Status status = openChain();
+    m_format = m_chain->getOutputFormat();
+    return firstFailure(status, closeRun(false));
+}
+
+void TimageModel::applyOutputSize()
+{
+    const int resolution = m_region.resolution;
+    const int width = roundHalfUp(resolution * m_region.extentX);
+    const int height = roundHalfUp(resolution * m_region.extentY);
+    m_scan.geomMap->setPixelSize(width, height);
+    m_scan.geomMap->setResolution(resolution);
+    setScalerTargets(width, height);
+    m_scan.scaleX->setResolution(resolution);
+    m_scan.scaleY->setResolution(resolution);
+}
+
+void TimageModel::setScalerTargets(int width, int height)
+{
+    m_scan.scaleX->setTargetWidth(width);
+    m_scan.scaleY->setTargetHeight(height);
+}
+
+}  // namespace dravix
