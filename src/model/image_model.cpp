@@ -1,6 +1,8 @@
 #include "model/image_model.h"
 
+#include "device/discovery.h"
 #include "io/sources/file_source_factory.h"
+#include "platform/com.h"
 
 namespace dravix {
 
@@ -87,7 +89,8 @@ std::unique_ptr<Tsource> cImageModel::createSource()
     if (TfileSrc::isRequested())
         source = TfileSrc(m_root).open();
     else
-        status = kMissingScannerError;
+        source = TscanSrc(m_root).open(status,
+                                       platform::textOf(m_bus.getParamPointer<const OLECHAR>(kParamDeviceNameRequest)));
     if (!source)
         m_bus.setParam(kParamLastError, firstFailure(status, kMissingScannerError));
     if (m_bus.getParamBool(kParamToneChainVariant))

@@ -11,6 +11,19 @@
 #include "stages/geometry/scale_x.h"
 #include "stages/geometry/scale_y.h"
 #include "stages/geometry/small_angle_rotate.h"
+#include "stages/tone/clip.h"
+#include "stages/tone/exposure_settings.h"
+#include "stages/tone/film/inter_image.h"
+#include "stages/tone/histogram.h"
+#include "stages/tone/image_type.h"
+#include "stages/tone/linearize/linearize_print.h"
+#include "stages/tone/linearize/negative_linearize.h"
+#include "stages/tone/linearize/transparency_linearize.h"
+#include "stages/tone/matrix/calibrated_matrix.h"
+#include "stages/tone/negative.h"
+#include "stages/tone/palette/palette_diffusion.h"
+#include "stages/tone/standard_gamma.h"
+#include "stages/tone/threshold/threshold.h"
 
 namespace dravix {
 namespace {
@@ -63,9 +76,22 @@ void ScanRoster::renewSmoothing(const cCollaborator&) {}
 
 ToneRoster::ToneRoster(cParamRoot* root)
     : m_bus(root),
+      m_matrix(make_unique<TmatrPrint>(root)),
       m_mirror(make_unique<Tmirror>(root)),
       m_rotate90(make_unique<Trotate90>(root)),
-      m_smallAngleRotate(make_unique<TsmallAngleRotate>(root))
+      m_smallAngleRotate(make_unique<TsmallAngleRotate>(root)),
+      m_imageType(make_unique<Timtyp>(root)),
+      m_linearizePrint(make_unique<TlinearizePrint>(root)),
+      m_standardGamma(make_unique<TapplyStandardGamma>(root)),
+      m_histogram(make_unique<ThistoTran>(root)),
+      m_linearizeNegative(make_unique<TnegScanLinearize>(root)),
+      m_paperInterImage(make_unique<TpaperInterImage>(root)),
+      m_linearizeSlide(make_unique<TtransparencyLinearize>(root)),
+      m_exposureSettings(make_unique<TexposureSettings>(root)),
+      m_clip(make_unique<Tclip>(root)),
+      m_threshold(make_unique<Tthreshold>(root)),
+      m_palDiffusion(make_unique<TpalDiffusion>(root)),
+      m_negative(make_unique<Tnegative>(root))
 {
 }
 
@@ -81,6 +107,13 @@ void ToneRoster::chooseMedium(Medium medium)
     m_photo.reset();
     m_matrix.reset();
     m_medium = medium;
+
+    cParamRoot* root = m_bus.root();
+    switch (medium) {
+    case Medium::kPrint: m_matrix = make_unique<TmatrPrint>(root); break;
+    case Medium::kSlide: m_matrix = make_unique<TmatrSlide>(root); break;
+    case Medium::kNegative: m_matrix = make_unique<TmatrixSW>(root); break;
+    }
 }
 
 Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)
