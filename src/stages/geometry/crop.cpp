@@ -56,7 +56,8 @@ Status Tcrop::postInit()
 {
     if (isTooSmall(m_inFormat))
         return kProgrammerError;
-    if (!m_active)
+    // The image cache may have served just that area.
+    if (!m_active || m_inFormat.m_area == m_cropRect)
         return kNoError;
 
     m_pixels = cropInPixels();
