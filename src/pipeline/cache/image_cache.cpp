@@ -1,6 +1,7 @@
 #include "pipeline/cache/image_cache.h"
 
 #include "pipeline/scan_control.h"
+#include "pipeline/straightening.h"
 
 namespace dravix {
 namespace {
@@ -149,7 +150,7 @@ void TnoRescanCache::prepareOutput()
     } else if (getParamBool(kParamMultiPhotoEnabled)) {
         preparePhotoOutput();
     } else {
-        takePart((getParamBool(kParamAutoCropEnabled) || isStraightening()) && !getParamBool(kParamADFEnabled));
+        takePart((getParamBool(kParamAutoCropEnabled) || isStraighteningOn(*this)) && !getParamBool(kParamADFEnabled));
         if (m_active && !m_image)
             m_mode = kCacheRecordAtOpen;
     }
@@ -213,11 +214,6 @@ void TnoRescanCache::publishExtents(double percentX, double percentY)
     const Trect area = getParamRect(kParamScanRect);
     setParamDouble(kParamScanExtentX, area.width() * percentX / (100 * kBedUnitsPerInch));
     setParamDouble(kParamScanExtentY, area.height() * percentY / (100 * kBedUnitsPerInch));
-}
-
-bool TnoRescanCache::isStraightening() const
-{
-    return getParamBool(kParamAutoStraightenEnabled) || getParamBool(kParamAutoDeskewEnabled);
 }
 
 void TnoRescanCache::takePart(bool active)

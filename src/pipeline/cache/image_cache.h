@@ -54,7 +54,6 @@ private:
     void dropImage();
     void release();
     bool isServing() const { return m_mode == kCacheServe || m_mode == kCacheServeSelection; }
-    bool isStraightening() const;
 
     // Recording and serving: image_cache_pass.cpp.
     Status recordAtOpen();

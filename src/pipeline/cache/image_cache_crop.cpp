@@ -3,6 +3,7 @@
 
 #include "pipeline/cache/image_cache.h"
 #include "pipeline/cache/straighten.h"
+#include "pipeline/straightening.h"
 
 namespace dravix {
 namespace {
@@ -33,7 +34,7 @@ Status TnoRescanCache::postProcess(CachedImage recording)
     }
 
     const bool cutting = autoCrop && !area.isEmpty();
-    if (!cutting && (std::abs(skew) < kLeastSkewDegrees || !isStraightening())) {
+    if (!cutting && (std::abs(skew) < kLeastSkewDegrees || !isStraighteningOn(*this))) {
         hold(std::move(recording));
         if (!getParamBool(kParamPreviewValid))
             fire(kParamCacheGeometryRestored);
@@ -149,7 +150,7 @@ void TnoRescanCache::selectionFromCrop(double skew)
     const Trect whole = m_image.bounds();
     Trect crop = m_image.pixelsUnder(found);
     publishGeometry(whole, skew);
-    if (skew != 0 && isStraightening())
+    if (skew != 0 && isStraighteningOn(*this))
         return selectByClick(crop);
 
     if (crop.width() < kLeastSelectionPixels || crop.height() < kLeastSelectionPixels)

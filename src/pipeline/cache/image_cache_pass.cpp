@@ -112,6 +112,9 @@ void TnoRescanCache::startServing()
     m_inFormat = m_outFormat = m_image.format();
     m_outFormat.setWidth(m_window.width());
     m_outFormat.setHeight(m_window.height());
+    // So that the crop stage does not cut the selection out a second time.
+    if (selection)
+        m_outFormat.m_area = getParamRect(kParamScanRect);
     m_pass = Pass::kServing;
 }
 

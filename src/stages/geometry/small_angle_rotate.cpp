@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "pipeline/straightening.h"
 #include "stages/geometry/band_stage.h"
-#include "stages/geometry/straightening.h"
 
 namespace dravix {
 namespace {

@@ -2,8 +2,8 @@
 // its own settings for each.
 #include <algorithm>
 
+#include "pipeline/straightening.h"
 #include "stages/geometry/selection/selection_map.h"
-#include "stages/geometry/straightening.h"
 
 namespace dravix {
 

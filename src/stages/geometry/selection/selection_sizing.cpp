@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pipeline/straightening.h"
 #include "stages/geometry/selection/selection_map.h"
-#include "stages/geometry/straightening.h"
 
 namespace dravix {
 namespace {
