@@ -17,6 +17,12 @@ inline void PrintTo(const Box& box, std::ostream* out)
     *out << "x " << box.xmin << ".." << box.xmax << ", y " << box.ymin << ".." << box.ymax;
 }
 
+inline void PrintTo(const TessaryFullRegion& region, std::ostream* out)
+{
+    *out << "type " << region.m_type << " at ";
+    PrintTo(region.box(), out);
+}
+
 constexpr double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 // '.' is background, '#' foreground and 'o' enclosed background.
@@ -103,6 +109,18 @@ public:
             }
         }
         return ink;
+    }
+
+    // Cells of 60 x 20 between thin rules, each with a bar for its text. Returns the box of the grid.
+    Box table(Point corner, int32_t cells, bool filled = true)
+    {
+        const Box grid{corner.x, corner.x + 60 * cells + 1, corner.y, corner.y + 20 * cells + 1};
+        paint(grid, [=](int32_t x, int32_t y) {
+            const Point inCell{(x - corner.x) % 60, (y - corner.y) % 20};
+            const bool onBar = filled && Box{6, 55, 7, 14}.holdsPixel(inCell.x, inCell.y);
+            return inCell.x == 0 || inCell.y == 0 || onBar ? 0 : kPaper;
+        });
+        return grid;
     }
 
     // Clockwise about the centre.
