@@ -1,0 +1,45 @@
+#include "stages/filters/line_prefilter.h"
+
+#include "stages/filters/kernels/convolution.h"
+
+namespace dravix {
+namespace {
+
+// The values of kParamConv2400Mode; any other is off.
+constexpr int kFiveTaps = 1;
+constexpr int kNineTaps = 2;
+
+}  // namespace
+
+TconvFor2400::TconvFor2400(cParamRoot* root) : TransformSW(root) { provide(kParamConv2400Mode); }
+
+void TconvFor2400::set(ParamKey key, ParamValue value)
+{
+    if (key == kParamConv2400Mode)
+        m_convMode = value.asInt();
+}
+
+Status TconvFor2400::postInit()
+{
+    m_bypass = (m_convMode != kFiveTaps && m_convMode != kNineTaps) || !m_inFormat.hasWorkingSamples();
+    return m_bypass || m_line.alloc(1) ? kNoError : kMemoryError;
+}
+
+Status TconvFor2400::onLinesAfter(int& lines, TstripBuf& strip)
+{
+    const auto convolve = m_convMode == kFiveTaps ? convolveFiveTaps : convolveNineTaps;
+    for (int y = 0; !m_bypass && y < lines; ++y) {
+        std::ranges::copy(strip.lineSamples(y), m_line.lineSamples(0).begin());
+        convolve(strip.lineSamples(y), m_line.lineSamples(0), m_inFormat.m_channels);
+    }
+    return kNoError;
+}
+
+Status TconvFor2400::postClose()
+{
+    m_bypass = true;
+    m_line.release();
+    return kNoError;
+}
+
+}  // namespace dravix
