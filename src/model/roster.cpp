@@ -4,6 +4,15 @@
 #include "pipeline/cache/image_cache.h"
 #include "pipeline/input_buffer.h"
 #include "pipeline/spool.h"
+#include "stages/filters/de_echo.h"
+#include "stages/filters/descreen.h"
+#include "stages/filters/dust_and_scratch.h"
+#include "stages/filters/edge_sharpen.h"
+#include "stages/filters/line_prefilter.h"
+#include "stages/filters/noise_reduction.h"
+#include "stages/filters/sharpen_listener.h"
+#include "stages/filters/sharpen_map.h"
+#include "stages/filters/soften_center.h"
 #include "stages/geometry/crop.h"
 #include "stages/geometry/geometry.h"
 #include "stages/geometry/mirror.h"
@@ -51,6 +60,12 @@ ScanRoster::ScanRoster(cParamRoot* root)
       inputBuffer(make_unique<TinpBuf>(root)),
       unCompress(make_unique<TunCompress>(root)),
       geomMap(make_unique<TgeomMap>(root)),
+      smoothing(make_unique<TbiselSmooth5>(root)),
+      dustAndScratch(make_unique<Tdustnscratch>(root)),
+      deEcho(make_unique<TdeEcho>(root)),
+      convFor2400(make_unique<TconvFor2400>(root)),
+      softenCenter(make_unique<TsoftenCenter>(root)),
+      descreen(make_unique<Tdescreen>(root)),
       scaleX(make_unique<TscaleX>(root)),
       scaleY(make_unique<TscaleY>(root)),
       crop(make_unique<Tcrop>(root))
@@ -72,7 +87,10 @@ Transform* ScanRoster::buildFinalChain(Tsource& source) const
                 descreen, pageAnalysis, cache, geomMap, crop, scaleX, scaleY);
 }
 
-void ScanRoster::renewSmoothing(const cCollaborator&) {}
+void ScanRoster::renewSmoothing(const cCollaborator& bus)
+{
+    replaceStage<TbiselSmooth5>(smoothing, bus, {kParamNoiseReductionEnabled});
+}
 
 ToneRoster::ToneRoster(cParamRoot* root)
     : m_bus(root),
@@ -80,6 +98,7 @@ ToneRoster::ToneRoster(cParamRoot* root)
       m_mirror(make_unique<Tmirror>(root)),
       m_rotate90(make_unique<Trotate90>(root)),
       m_smallAngleRotate(make_unique<TsmallAngleRotate>(root)),
+      m_sharpListener(make_unique<TsharpListener>(root)),
       m_imageType(make_unique<Timtyp>(root)),
       m_linearizePrint(make_unique<TlinearizePrint>(root)),
       m_standardGamma(make_unique<TapplyStandardGamma>(root)),
@@ -91,13 +110,18 @@ ToneRoster::ToneRoster(cParamRoot* root)
       m_clip(make_unique<Tclip>(root)),
       m_threshold(make_unique<Tthreshold>(root)),
       m_palDiffusion(make_unique<TpalDiffusion>(root)),
-      m_negative(make_unique<Tnegative>(root))
+      m_negative(make_unique<Tnegative>(root)),
+      m_sharpening(make_unique<TsharpMap>(root))
 {
 }
 
 ToneRoster::~ToneRoster() = default;
 
-void ToneRoster::useEdgeSelectiveSharpening() {}
+void ToneRoster::useEdgeSelectiveSharpening()
+{
+    replaceStage<TbiselSharp5>(m_sharpening, m_bus,
+                               {kParamSharpenVariant, kParamAutoSharpenEnabled, kParamSharpenLevel});
+}
 
 // The stages of the three media provide the same keys, so the old ones go before the new ones come.
 void ToneRoster::chooseMedium(Medium medium)
