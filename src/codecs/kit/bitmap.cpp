@@ -16,8 +16,7 @@ KitResult convertBitmap(KitBitmap& bitmap, int32_t bitsPerPixel)
         kit::BitmapRows source(bitmap);
         kit::ConvertedRows rows(source, kit::directKindOf(bitsPerPixel));
         KitBitmap converted = kit::allocateBitmap(rows.format());
-        for (std::span rest = converted.pixels; rows.read(rest);)
-            rest = rest.subspan(converted.bytesPerLine);
+        rows.readBand(converted.pixels);
         bitmap = std::move(converted);
     });
 }

@@ -4,6 +4,7 @@
 #include "codecs/kit/converted_rows.h"
 #include "codecs/kit/failure.h"
 #include "codecs/kit/formats/tiff.h"
+#include "codecs/kit/formats/writers.h"
 
 namespace dravix {
 namespace {
@@ -19,13 +20,25 @@ PixelKind kindToSave(const RowFormat& format, const KitSaveOptions& options)
     return keepsDepth ? format.kind : directKindOf(options.bitsPerPixel);
 }
 
-void writeFile(const std::string& path, RowSource& rows, KitFileType type, const KitSaveOptions&)
+void writeFile(const std::string& path, RowSource& rows, KitFileType type, const KitSaveOptions& options)
 {
+    const auto writeWith = [&](auto writer, const auto&... arguments) {
+        OutputFile file(path);
+        writer(file, rows, arguments...);
+        file.commit();
+    };
     switch (type) {
     case KitFileType::kTiff: return writeTiff(path, rows, TiffCompression::kNone);
     case KitFileType::kLzwTiff: return writeTiff(path, rows, TiffCompression::kLzw);
-    default: throw Failure{KitResult::kBadFormat};
+    case KitFileType::kPcx: return writeWith(writePcx);
+    case KitFileType::kPict: return writeWith(writePict);
+    case KitFileType::kFlashPix: return writeWith(writeFlashPix);
+    case KitFileType::kPng: return writeWith(writePng);
+    case KitFileType::kGif: return writeWith(writeGif);
+    case KitFileType::kJpeg: return writeWith(writeJpeg, options, false);
+    case KitFileType::kJpegWithComments: return writeWith(writeJpeg, options, true);
     }
+    throw Failure{KitResult::kBadFormat};
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ size_t RowFormat::rowBytes() const
     return static_cast<size_t>(piecesOf(8, uint64_t{1} * width * bitsPerPixelOf(kind)));
 }
 
+void RowFormat::requireSidesUpTo(int32_t pixels) const
+{
+    require(std::max(width, height) <= pixels, KitResult::kWriteFailed);
+}
+
 bool RowFormat::isBlackAndWhite() const { return kind == kIndexed1 && palette == greyRamp(2); }
 
 PixelKind RowFormat::directKind() const
@@ -89,6 +94,20 @@ bool RowSource::read(std::span<uint8_t> row)
     m_ended = m_ended || m_rowsRead == m_format.height || !fill(row.first(m_format.rowBytes()));
     m_rowsRead += m_ended ? 0 : 1;
     return !m_ended;
+}
+
+int32_t RowSource::readBand(std::span<uint8_t> band)
+{
+    const int32_t first = m_rowsRead;
+    while (band.size() >= m_format.rowBytes() && read(band))
+        band = band.subspan(m_format.rowBytes());
+    return m_rowsRead - first;
+}
+
+void RowSource::readExpected(std::span<uint8_t> row)
+{
+    if (!read(row))
+        throw EndedShort();
 }
 
 BitmapRows::BitmapRows(const KitBitmap& bitmap, bool grey, KitRowCallback callback)

@@ -57,6 +57,9 @@ struct RowFormat {
 
     size_t rowBytes() const;
 
+    // Fails when the image is too large for a format.
+    void requireSidesUpTo(int32_t pixels) const;
+
     // One bit a pixel, set for white.
     bool isBlackAndWhite() const;
 
@@ -83,6 +86,13 @@ public:
 
     // Fills format().rowBytes() bytes. False from the end of the image on, which may come before its stated height.
     bool read(std::span<uint8_t> row);
+
+    // Fills as many rows as fit and are left, and returns their number.
+    int32_t readBand(std::span<uint8_t> band);
+
+    // For a row that the writer has promised already: throws EndedShort when there is none.
+    struct EndedShort {};
+    void readExpected(std::span<uint8_t> row);
 
 protected:
     explicit RowSource(RowFormat format);

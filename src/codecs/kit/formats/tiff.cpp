@@ -71,13 +71,8 @@ void writeImage(cTiffLibrary& tiff, RowSource& source, TiffCompression compressi
 
     const size_t rowBytes = rows.format().rowBytes();
     std::vector<uint8_t> strip(rowBytes * tiff.m_rowsPerStrip);
-    for (int32_t count = tiff.m_rowsPerStrip; count == tiff.m_rowsPerStrip;) {
-        const int32_t first = rows.rowsRead();
-        count = 0;
-        while (count < tiff.m_rowsPerStrip && rows.read(std::span(strip).subspan(rowBytes * count)))
-            ++count;
-        check(tiff.writeRows(0, first, count, strip, rowBytes), kWriteFailed);
-    }
+    while (const int32_t count = rows.readBand(strip))
+        check(tiff.writeRows(0, rows.rowsRead() - count, count, strip, rowBytes), kWriteFailed);
     check(tiff.trimToWrittenRows(), kWriteFailed);
     check(tiff.closeFile(), kWriteFailed);
 }
