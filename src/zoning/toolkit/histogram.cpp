@@ -34,6 +34,23 @@ std::vector<Value> movingAverage(std::span<const Value> values, int32_t halfWidt
     return means;
 }
 
+// The first of the windows inside the range that have the largest sum.
+Interval densestWindow(std::span<const double> values, Interval range)
+{
+    const int32_t width = std::min(peakWindowWidth(values.size()), range.length());
+    Interval best{range.begin, range.begin + width};
+    double sum = sumOf(values, best);
+    double bestSum = sum;
+    for (int32_t end = best.end; end < range.end; ++end) {
+        sum += values[end] - values[end - width];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = {end + 1 - width, end + 1};
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 Histogram histogramOf(const Plane& plane)
@@ -97,20 +114,17 @@ Peak peakWithin(std::span<const double> values, Interval window)
 Peak TessaryFindDensestWindow(std::span<const double> values, int32_t start)
 {
     const auto size = static_cast<int32_t>(values.size());
-    const int32_t width = peakWindowWidth(values.size());
-    if (start < 0 || start > size - width)
+    if (start < 0 || start > size - peakWindowWidth(values.size()))
         return {};
-    Interval best{start, start + width};
-    double sum = sumOf(values, best);
-    double bestSum = sum;
-    for (int32_t end = best.end; end < size; ++end) {
-        sum += values[end] - values[end - width];
-        if (sum > bestSum) {
-            bestSum = sum;
-            best = {end + 1 - width, end + 1};
-        }
-    }
-    return peakWithin(values, best);
+    return peakWithin(values, densestWindow(values, {start, size}));
+}
+
+Peak TessaryFindHistogramPeak(std::span<const int32_t> bins, Interval range)
+{
+    if (range.begin < 0 || range.end > std::ssize(bins) || range.length() < 1)
+        return {};
+    const std::vector<double> values(bins.begin(), bins.end());
+    return peakWithin(values, densestWindow(values, range));
 }
 
 }  // namespace dravix::zoning

@@ -67,4 +67,8 @@ Peak peakWithin(std::span<const double> values, Interval window);
 // The peak of the window with the largest sum from `start` on; all zero when no window fits there.
 Peak TessaryFindDensestWindow(std::span<const double> values, int32_t start);
 
+// The peak of the window with the largest sum inside `range`, which may be narrower than a window. All zero when the
+// range is empty or leaves the histogram.
+Peak TessaryFindHistogramPeak(std::span<const int32_t> bins, Interval range);
+
 }  // namespace dravix::zoning
