@@ -38,7 +38,8 @@ bool claim(int file, File::Mode mode)
     // A file system that has no locks is still usable.
     if (flock(file, (mode == File::Mode::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return os::failAsSystemSays();
-    return mode != File::Mode::kCreate || succeeded(ftruncate(file, 0));
+    // Some file systems flush a file at its close once it has been truncated, even if it was empty.
+    return mode != File::Mode::kCreate || os::fileSize(file) == 0 || succeeded(ftruncate(file, 0));
 }
 
 template <class Call>
