@@ -130,7 +130,10 @@ void slideTables(benchmark::State& state)
 
 void interImage(benchmark::State& state) { measure<TpaperInterImage>(state, {{kParamInterImageCoefs, kCrosstalk}}); }
 void greyFromColor(benchmark::State& state) { measure<Timtyp>(state, {{kParamImageType, kImageGrey}}); }
-void threshold(benchmark::State& state) { measure<Tthreshold>(state, {{kParamImageType, kImageHalftone}}, kPixelGrey16); }
+void threshold(benchmark::State& state)
+{
+    measure<Tthreshold>(state, {{kParamImageType, kImageHalftone}}, kPixelGrey16);
+}
 void diffusion(benchmark::State& state) { measure<TpalDiffusion>(state, {{kParamImageType, kImagePalette}}); }
 
 BENCHMARK(copyOnly);

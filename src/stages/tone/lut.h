@@ -33,7 +33,7 @@ protected:
     void applyMaster(TstripBuf& strip, int lines) const;
     void applyRgb(TstripBuf& strip, int lines) const;
 
-    // Borrowed and of full size. Samples whose table is null stay as they are.
+    // Borrowed and of full size. Without the master table, or without all three of the others, lines pass unchanged.
     std::array<const Ttonemap*, 3> m_channelMaps{};  // red, green, blue
     const Ttonemap* m_masterMap = nullptr;
 

@@ -23,8 +23,8 @@ TEST(Density, TablesEndAtDensityFour)
     EXPECT_EQ(tables.density(65535), 0);
     EXPECT_EQ(tables.density(6554), 16383);
     EXPECT_EQ(tables.density(0), 65535);
-    EXPECT_EQ(tables.reflectance(-1), 65535);
-    EXPECT_EQ(tables.reflectance(70000), 6);
+    EXPECT_EQ(tables.reflectance(0), 65535);
+    EXPECT_EQ(tables.reflectance(65535), 6);
 }
 
 TEST(InterImage, WithoutCoefficientsEveryLevelComesBackNearlyAsItWas)

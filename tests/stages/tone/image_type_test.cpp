@@ -28,10 +28,14 @@ TEST_F(ImageType, AsksTheDeviceForTheTypeThatSuitsItsDepth)
         int bits;
         PixelType expected;
     } cases[] = {
-        {kImageColor, false, 16, kPixelRgb8},         {kImageColor, true, 10, kPixelRgb10BigEndian},
-        {kImagePalette, true, 12, kPixelRgb12BigEndian}, {kImageColor, true, 16, kPixelRgb16},
-        {kImageGrey, false, 12, kPixelGrey8},         {kImageGrey, true, 8, kPixelGrey10BigEndian},
-        {kImageGrey, true, 15, kPixelGrey12BigEndian}, {kImageGrey, true, 16, kPixelGrey16},
+        {kImageColor, false, 16, kPixelRgb8},
+        {kImageColor, true, 10, kPixelRgb10BigEndian},
+        {kImagePalette, true, 12, kPixelRgb12BigEndian},
+        {kImageColor, true, 16, kPixelRgb16},
+        {kImageGrey, false, 12, kPixelGrey8},
+        {kImageGrey, true, 8, kPixelGrey10BigEndian},
+        {kImageGrey, true, 15, kPixelGrey12BigEndian},
+        {kImageGrey, true, 16, kPixelGrey16},
         {kImageHalftone, true, 16, kPixelGrey8},
     };
     for (const auto& [kind, deep, bits, expected] : cases) {

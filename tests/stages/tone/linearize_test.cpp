@@ -90,8 +90,9 @@ TEST(Linearize, AShadowBandOutsideTheSampleRangeIsSurvived)
 {
     for (const int mode : {0, 1}) {
         for (const int32_t level : {-5, 300, INT32_MIN, INT32_MAX}) {
-            Rig<TtransparencyLinearize> rig(
-                {{kParamSlideLinearMode, mode}, {kParamSlideCurveShadowLevel, level}, {kParamSlideCurveShadowWidth, 4}});
+            Rig<TtransparencyLinearize> rig({{kParamSlideLinearMode, mode},
+                                             {kParamSlideCurveShadowLevel, level},
+                                             {kParamSlideCurveShadowWidth, 4}});
             EXPECT_EQ(redOf(rig, 20000), 20000) << level;
         }
     }

@@ -33,8 +33,14 @@ struct DoublingLut : Tlut {
 TEST(Lut, MapsEverySampleThroughItsTable)
 {
     Rig<ChannelLut> channels;
-    EXPECT_EQ(channels.run(Image::rgb(5, 9, [](int x, int y) { return Rgb{x, y, 100}; })).bytes,
-              Image::rgb(5, 9, [](int x, int y) { return Rgb{x + 1, y + 2, 103}; }).bytes);
+    EXPECT_EQ(channels.run(Image::rgb(5, 9,
+                                      [](int x, int y) {
+                                          return Rgb{x, y, 100};
+                                      }))
+                  .bytes,
+              Image::rgb(5, 9, [](int x, int y) {
+                  return Rgb{x + 1, y + 2, 103};
+              }).bytes);
     EXPECT_EQ(channels.probe({10, 10, 10}), (Rgb{11, 12, 13}));
     EXPECT_EQ(channels.grey(10), 10);
 

@@ -36,7 +36,8 @@ TEST(MatrixKernel, AgreesWithTheFormulaForAnyMatrixBandAndLength)
         for (const auto& [level, width] : bands) {
             std::vector<uint16_t> samples(3 * (400 + random() % 4));
             std::ranges::generate(samples, [&] {
-                const uint32_t choices[] = {0, 65535, 5119, 5120, uint32_t(random() % 6000), uint32_t(random() % 65536)};
+                const uint32_t choices[] = {
+                    0, 65535, 5119, 5120, uint32_t(random() % 6000), uint32_t(random() % 65536)};
                 return static_cast<uint16_t>(choices[std::min<size_t>(random() % 8, 5)]);
             });
             const std::vector<uint16_t> expected = multipliedByFormula(samples, matrix, level, width);

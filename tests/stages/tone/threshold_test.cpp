@@ -24,7 +24,8 @@ struct Threshold : testing::Test, Rig<Tthreshold> {
 // '#' is just dark enough to be black.
 Image lineOf(std::string_view pixels)
 {
-    return Image::grey(static_cast<int>(pixels.size()), 2, [&](int x, int) { return pixels[x] == '#' ? 28160 : 28161; });
+    return Image::grey(static_cast<int>(pixels.size()), 2,
+                       [&](int x, int) { return pixels[x] == '#' ? 28160 : 28161; });
 }
 
 TEST_F(Threshold, PacksBitsForOutputAndNibblesForPreviews)
@@ -102,7 +103,10 @@ TEST_F(Threshold, GoesToTheDeviceUnlessItsHighByteIsZero)
     EXPECT_TRUE(coding.m_accepted);
 }
 
-Image inkOnPaper(int inkPixels) { return Image::grey(1000, 1, [&](int x, int) { return x < inkPixels ? 1000 : 50000; }); }
+Image inkOnPaper(int inkPixels)
+{
+    return Image::grey(1000, 1, [&](int x, int) { return x < inkPixels ? 1000 : 50000; });
+}
 
 TEST_F(Threshold, FindsALevelBetweenInkAndPaper)
 {

@@ -19,12 +19,7 @@ public:
     // Samples darker than the greatest density, 0 among them, give the greatest code.
     uint16_t density(uint16_t sample) const { return m_density[sample]; }
 
-    // Codes beyond either end count as that end.
-    template <std::signed_integral Int>
-    uint16_t reflectance(Int code) const
-    {
-        return m_reflectance[clampSample(code)];
-    }
+    uint16_t reflectance(uint16_t code) const { return m_reflectance[code]; }
 
 private:
     Tdensity();

@@ -3,47 +3,81 @@
 #include <cstdlib>
 
 namespace dravix {
+namespace {
 
-TinterImage::TinterImage(const cCollaborator& bus)
-{
-    if (const double* cross = bus.getParamPointer<const double>(kParamInterImageCoefs)) {
-        for (Crosstalk& channel : m_cross) {
-            for (Slopes& slopes : channel) {
-                slopes = {toCoefficient(cross[0]), toCoefficient(cross[1])};
-                cross += 2;
-            }
-        }
-    }
-    if (const double* mix = bus.getParamPointer<const double>(kParamInterImageCoefs2))
-        std::transform(mix, mix + m_mix.size(), m_mix.begin(), toCoefficient);
-}
+constexpr size_t kChannels = 3;
+constexpr size_t kBlockPixels = 256;
+// Up to here a slope times twice the greatest density fits 32 bits.
+constexpr int32_t kMaxNarrowSlope = 15 * kCoefficientOne;
 
-// The size of the difference is weighed and rounded down before it gets its sign back. Noise makes that sign
-// unpredictable, so it is applied by arithmetic and not by a branch.
-inline int64_t TinterImage::Slopes::correction(int difference) const
+// The density codes of one channel of a block. Apart from the other channels, the arithmetic on them vectorises.
+using Plane = std::array<int32_t, kBlockPixels>;
+
+// Three pairs: against the first of the other two channels, against the second, and against both together.
+using Slopes = std::span<const int32_t, 6>;
+
+// The size of the difference is weighed and rounded down before it gets its sign back.
+template <class Product>
+Product correction(int32_t difference, int32_t slopeIfDenser, int32_t slopeIfThinner)
 {
     const int32_t sign = difference >> 31;
-    const int32_t slope = denser ^ ((denser ^ thinner) & sign);
-    const int64_t size = int64_t{std::abs(difference)} * slope >> kCoefficientBits;
+    const int32_t slope = slopeIfDenser ^ ((slopeIfDenser ^ slopeIfThinner) & sign);
+    const Product size = Product{std::abs(difference)} * slope >> kCoefficientBits;
     return (size ^ sign) - sign;
 }
 
-inline uint16_t TinterImage::corrected(const Crosstalk& crosstalk, int own, int first, int second) const
+template <class Product>
+Plane corrected(const Plane& own, const Plane& first, const Plane& second, Slopes slopes)
 {
-    return m_density.reflectance(own + crosstalk[0].correction(own - first) + crosstalk[1].correction(own - second) +
-                                 crosstalk[2].correction(2 * own - first - second));
+    Plane result;
+    for (size_t i = 0; i < kBlockPixels; ++i)
+        result[i] = clampSample(own[i] + correction<Product>(own[i] - first[i], slopes[0], slopes[1]) +
+                                correction<Product>(own[i] - second[i], slopes[2], slopes[3]) +
+                                correction<Product>(2 * own[i] - first[i] - second[i], slopes[4], slopes[5]));
+    return result;
+}
+
+template <class Product>
+void correctBlock(std::span<uint16_t> samples, const Tdensity& tables, std::span<const int32_t, 18> cross)
+{
+    const size_t pixels = samples.size() / kChannels;
+    std::array<Plane, kChannels> densities{};
+    for (size_t i = 0; i < pixels; ++i)
+        for (size_t c = 0; c < kChannels; ++c)
+            densities[c][i] = tables.density(samples[i * kChannels + c]);
+
+    const auto& [red, green, blue] = densities;
+    const std::array results = {corrected<Product>(red, green, blue, cross.subspan<0, 6>()),
+                                corrected<Product>(green, red, blue, cross.subspan<6, 6>()),
+                                corrected<Product>(blue, red, green, cross.subspan<12, 6>())};
+    for (size_t i = 0; i < pixels; ++i)
+        for (size_t c = 0; c < kChannels; ++c)
+            samples[i * kChannels + c] = tables.reflectance(static_cast<uint16_t>(results[c][i]));
+}
+
+void readCoefficients(const cCollaborator& bus, ParamKey key, std::span<int32_t> coefficients)
+{
+    if (const double* values = bus.getParamPointer<const double>(key))
+        std::transform(values, values + coefficients.size(), coefficients.begin(), toCoefficient);
+}
+
+}  // namespace
+
+TinterImage::TinterImage(const cCollaborator& bus)
+{
+    readCoefficients(bus, kParamInterImageCoefs, m_cross);
+    readCoefficients(bus, kParamInterImageCoefs2, m_mix);
 }
 
 void TinterImage::correctPixels(std::span<uint16_t> samples) const
 {
-    for (size_t i = 0; i + 3 <= samples.size(); i += 3) {
-        const int red = m_density.density(samples[i]);
-        const int green = m_density.density(samples[i + 1]);
-        const int blue = m_density.density(samples[i + 2]);
-        samples[i] = corrected(m_cross[0], red, green, blue);
-        samples[i + 1] = corrected(m_cross[1], green, red, blue);
-        samples[i + 2] = corrected(m_cross[2], blue, red, green);
-    }
+    const auto [least, greatest] = std::ranges::minmax(m_cross);
+    const bool narrow = least >= -kMaxNarrowSlope && greatest <= kMaxNarrowSlope;
+    const auto correct = narrow ? correctBlock<int32_t> : correctBlock<int64_t>;
+
+    constexpr size_t kBlockSamples = kBlockPixels * kChannels;
+    for (size_t done = 0; done < samples.size(); done += kBlockSamples)
+        correct(samples.subspan(done, std::min(kBlockSamples, samples.size() - done)), m_density, m_cross);
     multiplyPixels(samples, m_mix);
 }
 

@@ -21,20 +21,8 @@ public:
     void correctPixels(std::span<uint16_t> samples) const;
 
 private:
-    // What a difference in density weighs when the channel is the denser, and when it is not.
-    struct Slopes {
-        int32_t denser = 0;
-        int32_t thinner = 0;
-
-        int64_t correction(int difference) const;
-    };
-    // Against the first of the other two channels, against the second, and against both together.
-    using Crosstalk = std::array<Slopes, 3>;
-
-    uint16_t corrected(const Crosstalk& crosstalk, int own, int first, int second) const;
-
     const Tdensity& m_density = Tdensity::init();
-    std::array<Crosstalk, 3> m_cross;
+    std::array<int32_t, 18> m_cross{};  // six for each channel
     TfixedMatrix m_mix = {kCoefficientOne, 0, 0, 0, kCoefficientOne, 0, 0, 0, kCoefficientOne};
 };
 

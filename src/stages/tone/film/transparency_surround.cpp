@@ -26,9 +26,9 @@ void TtransparencySurround::applyPixels(const Ttonemap& curve, std::span<uint16_
         const int blue = clampSample(m_density.density(samples[i + 2]) - m_filmBase[2]);
         const int lightest = std::min({red, green, blue});
         const int shift = curve[lightest] - lightest;
-        samples[i] = m_density.reflectance(red + shift);
-        samples[i + 1] = m_density.reflectance(green + shift);
-        samples[i + 2] = m_density.reflectance(blue + shift);
+        samples[i] = m_density.reflectance(clampSample(red + shift));
+        samples[i + 1] = m_density.reflectance(clampSample(green + shift));
+        samples[i + 2] = m_density.reflectance(clampSample(blue + shift));
     }
 }
 
