@@ -45,7 +45,9 @@ struct VN_TWAIN_IMAGE_INFO {
 static_assert(sizeof(VN_TWAIN_IMAGE_INFO) == 40 && offsetof(VN_TWAIN_IMAGE_INFO, ScalingFactor) == 24);
 
 struct VN_COLOR_VAL {
-    LONG red, green, blue;
+    LONG red;
+    LONG green;
+    LONG blue;
 };
 static_assert(sizeof(VN_COLOR_VAL) == 12);
 

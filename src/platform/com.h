@@ -87,6 +87,7 @@ public:
     }
     ~Bstr();
 
+    bool empty() const { return !m_text || !*m_text; }
     BSTR get() const { return m_text; }
     BSTR detach() { return std::exchange(m_text, nullptr); }
     BSTR* put()

@@ -1,0 +1,144 @@
+// The document feeder and its multi-page preview: each previewed page sets off the next until the tray is empty, and
+// the caller then steps between the pages that were kept.
+#include "com/session.h"
+
+namespace dravix {
+
+STDMETHODIMP CVortan::put_ADFEnabled(LONG value)
+{
+    return call(kUnguarded, [&] {
+        const bool hasNoFlatbed = getParam(kParamHWScannerType) == VN_SCROLL_FED;
+        if ((hasNoFlatbed && !value) || !getParamBool(kParamADFAvailable))
+            return S_FALSE;
+
+        const CMethodGuard guard(*this);
+        startTimer(/*slow=*/true);
+        setParam(kParamADFEnabled, value);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CVortan::put_ADFDuplexEnabled(LONG value)
+{
+    return call(kUnguarded, [&] {
+        if (getParamBool(kParamHasADFDuplexSWControl))
+            setParam(kParamUseADFDuplex, value);
+    });
+}
+
+// While pages are being fed, the session's own counts stand in for the cache's.
+STDMETHODIMP CVortan::get_TotalPagesADFMultiPagePreview(LONG* value)
+{
+    if (isBusy())
+        return answer(kUnguarded, value, [&] { return m_feederPageCount; });
+    return getKey(kGuarded, kParamTotalPages, value);
+}
+
+STDMETHODIMP CVortan::get_CurrentPageADFMultiPagePreview(LONG* value)
+{
+    if (isBusy())
+        return answer(kUnguarded, value, [&] { return m_feederPage; });
+    return answer(kGuarded, value, [&] { return m_feederPage = getParam(kParamCurrentPage); });
+}
+
+STDMETHODIMP CVortan::put_CurrentPageADFMultiPagePreview(LONG value)
+{
+    return call(kGuarded, [&] {
+        if (!deferIfBusy(kDeferCurrentPage, value))
+            turnToPage(value);
+    });
+}
+
+STDMETHODIMP CVortan::NextPageADFMultiPagePreview()
+{
+    return call(kUnguarded, [&] { stepPage(kDeferNextPage); });
+}
+
+STDMETHODIMP CVortan::PreviousPageADFMultiPagePreview()
+{
+    return call(kUnguarded, [&] { stepPage(kDeferPreviousPage); });
+}
+
+void CVortan::stepPage(DeferredCommand direction)
+{
+    // Only to start the session and send what is pending.
+    CMethodGuard{*this};
+    if (deferIfBusy(direction))
+        return;
+
+    m_feederPage = getParam(kParamCurrentPage);
+    const LONG total = getParam(kParamTotalPages);
+    const bool forward = direction == kDeferNextPage;
+    if (total <= 1 || (forward ? m_feederPage >= total : m_feederPage <= 1))
+        return;
+
+    if (m_zoomed) {
+        // The step is taken again once the whole page is back.
+        UnZoom();
+        m_rearmPending = true;
+        m_rearmCommand = direction;
+    } else if (!m_rearmPending) {
+        m_rearmCommand = kDeferNothing;
+        m_feederPage += forward ? 1 : -1;
+        turnToPage(m_feederPage);
+    }
+}
+
+// The stages recall the page's settings one by one; as during a drag, the sinks are spared the steps.
+void CVortan::turnToPage(LONG page)
+{
+    const ScopedValue tracking(m_trackingRect);
+    setParam(kParamCurrentPage, page);
+    if (lastErrorEndsPages())
+        resetMultiPagePreview();
+}
+
+bool CVortan::lastErrorEndsPages() const { return m_lastError != kNoError && m_lastError != kUserCancel; }
+
+// Called at the end of every preview run.
+void CVortan::continueMultiPagePreview()
+{
+    if (getParamBool(kParamHwAdfFlag))
+        return;
+    if (getParamBool(kParamADFEnabled) && getParamBool(kParamADFReady))
+        previewNextPage();
+    else
+        returnToFirstPage();
+}
+
+void CVortan::previewNextPage()
+{
+    if (m_lastError == kNoError)
+        setParam(kParamCurrentPage, ++m_feederPageCount);
+    if (m_lastError != kNoError)
+        return resetMultiPagePreview();
+
+    ++m_feederPage;
+    m_feederResetPending = false;
+    fire({kParamCacheSpoolReset, kParamPreview});
+    ClearSelection();
+}
+
+void CVortan::returnToFirstPage()
+{
+    if (m_lastError == kNoError) {
+        setParam(kParamCurrentPage, 1);
+        if (lastErrorEndsPages())
+            resetMultiPagePreview();
+        else
+            m_feederPage = 1;
+    }
+    m_feederResetPending = true;
+}
+
+void CVortan::resetMultiPagePreview()
+{
+    fire({kParamDataInvalid, kParamClearRecords});
+    m_rearmPending = false;
+    m_rearmCommand = kDeferNothing;
+    m_feederPageCount = 1;
+    m_feederResetPending = true;
+    m_lastError = kNoError;
+}
+
+}  // namespace dravix

@@ -1,0 +1,80 @@
+// Several photos on one bed. The selection map keeps them, and counts them from 1; the caller counts from 0.
+#include "com/session.h"
+
+namespace dravix {
+
+bool CVortan::hasSeveralPhotos() const
+{
+    return getParamBool(kParamMultiPhotoEnabled) && getParam(kParamNumberOfPhotos) > 1;
+}
+
+STDMETHODIMP CVortan::get_MultiPhotoEnabled(LONG* value)
+{
+    return answer(kGuarded, value, [&] { return getParamBool(kParamMultiPhotoEnabled); });
+}
+
+STDMETHODIMP CVortan::put_MultiPhotoEnabled(LONG value)
+{
+    return putKey(kGuarded, kParamMultiPhotoEnabled, value != 0);
+}
+
+STDMETHODIMP CVortan::get_CurrentPhoto(LONG* value)
+{
+    return answer(kUnguarded, value, [&] { return saturateTo(int64_t{getParam(kParamCurrentPhoto)} - 1); });
+}
+
+STDMETHODIMP CVortan::put_CurrentPhoto(LONG value)
+{
+    const auto changePhoto = [&] {
+        if (getParamBool(kParamPreviewValid) && isSelectionMade())
+            fire(kParamStoreRecord);
+        setParam(kParamCurrentPhoto, saturateTo(int64_t{value} + 1));
+        runUntilIdle();
+    };
+    return callOutsideRun(kGuarded, [&] { return withTimerStopped(changePhoto); });
+}
+
+STDMETHODIMP CVortan::AddPhoto(tagRECT rect)
+{
+    return call(kGuarded, [&] {
+        const Trect photo = toBusRect(rect);
+        if (photo.isEmpty())
+            fire(kParamStoreRecord);
+        else
+            setParamRect(kParamAddPhotoRect, photo);
+    });
+}
+
+STDMETHODIMP CVortan::DeleteCurrentPhoto()
+{
+    return call(kGuarded, [&] {
+        fire(kParamDeleteCurrentPhoto);
+        // So that every listener hears which photo is current now.
+        setParam(kParamCurrentPhoto, getParam(kParamCurrentPhoto));
+    });
+}
+
+STDMETHODIMP CVortan::GetAllPhotos(LONG* count, tagRECT** rectangles)
+{
+    if (!count || !rectangles)
+        return E_POINTER;
+    *count = 0;
+    *rectangles = nullptr;
+
+    return call(kUnguarded, [&] {
+        const int32_t total = getParam(kParamNumberOfPhotos);
+        platform::TaskPtr<tagRECT> photos(static_cast<tagRECT*>(platform::allocateTaskMemory(total * sizeof(tagRECT))));
+        if (!photos)
+            return E_OUTOFMEMORY;
+
+        for (int32_t index = 0; index < total; ++index) {
+            setParam(kParamPhotoIndex, index + 1);
+            photos.get()[index] = toCallerRect(getParamRect(kParamIndexedPhotoRect));
+        }
+        *count = total;
+        *rectangles = photos.release();
+        return S_OK;
+    });
+}
+
+}  // namespace dravix

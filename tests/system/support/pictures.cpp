@@ -1,0 +1,92 @@
+#include "system/support/pictures.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "codecs/image_reader.h"
+#include "codecs/tiff/tiff_dump.h"
+#include "support/scratch_folder.h"
+
+namespace dravix::test {
+namespace {
+
+constexpr int kLevel = 257;
+constexpr int kStrong = 200 * kLevel, kWeak = 50 * kLevel;
+
+char colorName(const Rgb& color)
+{
+    constexpr int kMiddle = 128 * kLevel;
+    return "?rgyb???"[(color[0] > kMiddle) + 2 * (color[1] > kMiddle) + 4 * (color[2] > kMiddle)];
+}
+
+Image readTiff(const std::string& path)
+{
+    ImageReader reader(path);
+    Image picture = Image::blank(kPixelRgb16, reader.width(), reader.height());
+    picture.format.m_xResolution = reader.xResolution();
+    picture.format.m_yResolution = reader.yResolution();
+    for (int y = 0; y < picture.height(); ++y)
+        reader.readRow(y, {&picture.at(0, y), size_t{3} * picture.width()});
+    return picture;
+}
+
+}  // namespace
+
+Image quarters(int width, int height)
+{
+    constexpr Rgb kColors[] = {
+        {kStrong, kWeak, kWeak}, {kWeak, kStrong, kWeak}, {kWeak, kWeak, kStrong}, {kStrong, kStrong, kWeak}};
+    return Image::rgb(width, height, [&](int x, int y) { return kColors[2 * x / width + 2 * (2 * y / height)]; });
+}
+
+std::string quarterColors(const Image& picture)
+{
+    std::string names;
+    for (const int y : {1, 3}) {
+        for (const int x : {1, 3})
+            names += colorName(picture.rgbAt(picture.width() * x / 4, picture.height() * y / 4));
+    }
+    return names;
+}
+
+void writeTiff(const std::string& path, const Image& picture)
+{
+    std::vector<uint8_t> levels;
+    for (size_t highByte = 1; highByte < picture.bytes.size(); highByte += 2)
+        levels.push_back(picture.bytes[highByte]);
+
+    const TimageFormat& format = picture.format;
+    platform::removeFile(path);
+    TiffDump file;
+    file.open(path,
+              {format.m_width, format.m_height, format.m_channels, 8, format.m_xResolution, format.m_yResolution});
+    file.append(std::span<const uint8_t>(levels));
+}
+
+Image readPicture(const std::string& path)
+{
+    const std::vector<uint8_t> file = readFile(path);
+    return BmpHeader::parse(file) ? decodeBitmap(file) : readTiff(path);
+}
+
+Image decodeBitmap(std::span<const uint8_t> file)
+{
+    const BmpHeader header = BmpHeader::parse(file).value();
+    const int bits = header.bitCount;
+    if (bits > 24 || file.size() != header.pixelOffset + header.stride() * header.height)
+        throw std::runtime_error("not a whole BMP file");
+
+    Image picture = Image::rgb(header.width, header.height, [&](int x, int y) {
+        const uint8_t* color = &file[header.pixelOffset + (header.height - 1 - y) * header.stride() + x * bits / 8];
+        if (bits <= 8) {
+            const int index = (*color >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1);
+            color = &file[BmpHeader::kSize + 4 * index];
+        }
+        return Rgb{color[2] * kLevel, color[1] * kLevel, color[0] * kLevel};
+    });
+    picture.format.m_xResolution = std::lround(header.xPelsPerMeter * 0.0254);
+    picture.format.m_yResolution = std::lround(header.yPelsPerMeter * 0.0254);
+    return picture;
+}
+
+}  // namespace dravix::test

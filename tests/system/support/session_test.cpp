@@ -1,0 +1,115 @@
+#include "system/support/session_test.h"
+
+#include "com/server.h"
+#include "pipeline/registry_keys.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+
+namespace dravix::test {
+namespace {
+
+constexpr uint32_t kSlowestTickMs = 1000;
+constexpr int kMostTicks = 200;
+
+}  // namespace
+
+SessionTest::SessionTest() : engine(CLSID_Vortan, makeVortanFactory().get())
+{
+    simulated::writeMapFile(environment.module.path());
+}
+
+SessionTest::~SessionTest() { release(); }
+
+void SessionTest::create()
+{
+    release();
+    if (FAILED(platform::createInstance(CLSID_Vortan, vortan)))
+        throw std::runtime_error("cannot create a session");
+    vortan5 = vortan.query<IVortan5>();
+    photos = vortan.query<IMultiPhoto>();
+
+    sink = platform::makeComObject<RecordingSink>(vortan.get());
+    LONG cookie = 0;
+    vortan->ConnectEvents(sink.get(), &cookie);
+}
+
+void SessionTest::start()
+{
+    create();
+    EXPECT_EQ(vortan->Startup(), S_OK);
+    EXPECT_THAT(errors(), ::testing::IsEmpty());
+    sink->events.clear();
+}
+
+void SessionTest::startWithFile(const Image& picture)
+{
+    release();
+    writeTiff(inputs / "source.tif", picture);
+    scanFromFile(inputs / "source.tif");
+    start();
+}
+
+void SessionTest::scanFromFile(const std::string& path)
+{
+    kFileSourceKey.setNumber("ScanFromFile", 1);
+    kFileSourceKey.setText("ScanFilePath", path);
+}
+
+void SessionTest::release()
+{
+    photos.reset();
+    vortan5.reset();
+    vortan.reset();
+}
+
+void SessionTest::tick()
+{
+    platform::waitForMessages(kSlowestTickMs);
+    platform::pumpMessages();
+}
+
+// Every run sends events, but the replay of a deferred command need not: it takes two silent ticks.
+void SessionTest::settle()
+{
+    for (int ticks = 0, silentTicks = 0; silentTicks < 2; ++ticks) {
+        ASSERT_LT(ticks, kMostTicks) << "the engine does not come to rest";
+        const size_t before = sink->events.size();
+        tick();
+        silentTicks = sink->events.size() == before ? silentTicks + 1 : 0;
+    }
+}
+
+void SessionTest::preview()
+{
+    EXPECT_EQ(vortan->Preview(), S_OK);
+    settle();
+}
+
+void SessionTest::startSlowPreview()
+{
+    sink->react = [&](const Event& event) {
+        if (event.isImage(VN_IMAGECALLBACK_DIB_BUFFER))
+            environment.clock.advance(1000);
+        return S_OK;
+    };
+    vortan->Preview();
+    tick();
+    sink->react = nullptr;
+    ASSERT_TRUE(get(&IVortan::get_IsBusy));
+}
+
+HRESULT SessionTest::saveAs(const std::string& name, UI_FILE_FORMAT format)
+{
+    return vortan->SaveToFile(format, platform::Bstr(platform::toWide(folder / name)).get());
+}
+
+Image SessionTest::save(UI_FILE_FORMAT format)
+{
+    settle();
+    const std::vector<LONG> earlierErrors = errors();
+    EXPECT_EQ(saveAs("saved", format), S_OK);
+    EXPECT_EQ(errors(), earlierErrors);
+    return readPicture(folder / "saved");
+}
+
+}  // namespace dravix::test
