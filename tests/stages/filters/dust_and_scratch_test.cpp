@@ -129,6 +129,18 @@ TEST_F(DustTest, ReportsProgressAndEndsTheScanHoweverThePassEnds)
     EXPECT_EQ(source.closes, 6);
 }
 
+TEST_F(DustTest, EachPhotoKeepsItsChoice)
+{
+    bus.put(kParamCurrentPage, 1);
+    bus.put(kParamCurrentPhoto, 2);
+    bus.fire(kParamStoreRecord);
+    for (int photo : {1, 2}) {
+        bus.put(kParamCurrentPhoto, photo);
+        bus.fire(kParamRecallRecord);
+        EXPECT_EQ(removes(speck(3)), photo == 2);
+    }
+}
+
 TEST_F(DustTest, TheIniFileStandsInForTheScannersRules)
 {
     bus.put(kParamDustRuleCount, 0);
