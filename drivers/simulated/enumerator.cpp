@@ -30,7 +30,8 @@ public:
         return performOn(record, {"GetDeviceByName", 1, {}, reinterpret_cast<const char16_t*>(name)}, [&] {
             const std::u16string wanted = platform::textOf(name);
             const Identity& identity = description().identity;
-            return wanted == identity.name || wanted == identity.deviceName ? describe(*record) : PELLAM_E_NO_SCANNER;
+            const bool known = wanted == identity.id || wanted == identity.name || wanted == identity.deviceName;
+            return known ? describe(*record) : PELLAM_E_NO_SCANNER;
         });
     }
 

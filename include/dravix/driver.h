@@ -49,7 +49,7 @@ inline constexpr uint16_t kPellamNetworkConnection = 5;
 // Every text ends with a zero inside its field.
 struct TdeviceRecord {
     char16_t m_id[256];
-    char16_t m_name[256];   // what GetDeviceByName finds, and Open is given
+    char16_t m_name[256];   // what Open is given
     uint16_t m_connection;  // the driver's own business, but for kPellamNetworkConnection
     uint16_t m_reserved;
     GUID m_deviceClass;  // "zvgmap.ini" maps it to the class of the driver
@@ -72,6 +72,7 @@ struct IPellamDeviceEnum : IUnknown {
 
     // `reserved` is 0.
     virtual HRESULT STDMETHODCALLTYPE GetDefaultDevice(uint32_t reserved, TdeviceRecord* record) = 0;
+    // `name` is what the caller put into the engine's DeviceName property.
     virtual HRESULT STDMETHODCALLTYPE GetDeviceByName(BSTR name, TdeviceRecord* record) = 0;
 };
 
