@@ -1,12 +1,19 @@
-// Gives regions the shape of a rectangle that is turned by m_Skew.
+// Gives regions a simpler shape.
 #pragma once
 
 #include "zoning/analysis.h"
 
 namespace dravix::zoning {
 
-// The rectangle that bounds the region. A region that has four corners already, or whose rectangle would stick out of
-// the page, keeps its shape.
+// The rectangle, turned by m_Skew, that bounds the region. A region that has four corners already, or whose rectangle
+// would stick out of the page, keeps its shape.
 void TessaryRectangularizeRegion(const TessaryAnalysis& analysis, TessaryRegion& region);
+
+// The upright rectangle of that box, which becomes the region's box too. False, and no change, when the box covers no
+// row of the page.
+bool TessaryRectangularizePolygonRegionFromBBox(const TessaryAnalysis& analysis, TessaryRegion& region, const Box& box);
+
+// The region with every notch along a row or a column filled in.
+void TessaryRetraceRegion(TessaryRegion& region);
 
 }  // namespace dravix::zoning
