@@ -1,0 +1,219 @@
+// The whole engine on scanners of many makes, and on one that fails wherever it can.
+#include <algorithm>
+
+#include "platform/file.h"
+#include "system/support/session_test.h"
+
+namespace dravix::test {
+namespace {
+
+using simulated::Color;
+using simulated::Description;
+using simulated::Fault;
+using ::testing::Contains;
+using ::testing::IsEmpty;
+
+constexpr int kLevel = 257;
+
+// The box around the dark pixels.
+tagRECT darkBox(const Image& picture)
+{
+    tagRECT box{picture.width(), picture.height(), 0, 0};
+    for (LONG y = 0; y < picture.height(); ++y) {
+        for (LONG x = 0; x < picture.width(); ++x) {
+            if (picture.at(x, y, 1) < 160 * kLevel)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+class Device : public SessionTest {
+protected:
+    // One by one and a half inches, in four colours.
+    Device()
+    {
+        scanner->bed = simulated::Scene{300, 450, {0.5f, 0.5f, 0.04f}, {}}
+                           .fill({0.5f, 0.04f, 0.04f}, 0, 0, 150, 225)
+                           .fill({0.04f, 0.5f, 0.04f}, 150, 0, 300, 225)
+                           .fill({0.04f, 0.04f, 0.5f}, 0, 225, 150, 450);
+    }
+
+    simulated::Script& script = scanner.script();
+};
+
+TEST_F(Device, ASelectionIsTheSameAreaOfTheBedAsOfAFile)
+{
+    const Image page = Image::rgb(900, 1200, [](int x, int y) {
+        const int level = x >= 200 && x < 330 && y >= 150 && y < 320 ? 0 : kMaxSample;
+        return Rgb{level, level, level};
+    });
+    writeTiff(inputs / "page.tif", page);
+    scanner->bed = simulated::Scene::of(simulated::Picture::load(inputs / "page.tif"));
+    const auto saveSelection = [&] {
+        vortan->put_AllowedRect({0, 0, 300, 400});
+        preview();
+        vortan->put_SelectionRect({20, 20, 200, 150});
+        vortan->put_FinalResolution(300);
+        return save();
+    };
+    start();
+    const Image fromBed = saveSelection();
+    startWithFile(page);
+    const Image fromFile = saveSelection();
+
+    for (const Image& picture : {fromBed, fromFile}) {
+        EXPECT_EQ(picture.width(), 540);
+        EXPECT_EQ(picture.height(), 390);
+        EXPECT_EQ(darkBox(picture), (tagRECT{140, 90, 270, 260}));
+    }
+}
+
+TEST_F(Device, EveryMakeOfScannerGivesTheSamePicture)
+{
+    const std::pair<const char*, void (*)(Description&)> makes[] = {
+        {"first version", [](Description& make) { make.version = 1; }},
+        {"short reads", [](Description& make) { make.electronics.linesPerRead = 1; }},
+        {"own matrix", [](Description& make) { make.electronics.hasMatrix = true; }},
+        {"no tables", [](Description& make) { make.electronics.hasTables = false; }},
+        {"sRGB", [](Description& make) { make.calibration.defaults.m_srgb = 1; }},
+        {"12 bits", [](Description& make) { make.electronics.bitDepth = 12; }},
+        {"coarse optics",
+         [](Description& make) { make.optics.opticalResolution = make.optics.highestResolution = 150; }},
+        {"fine optics", [](Description& make) { make.optics.lowestResolution = 600; }},
+        {"listed resolutions",
+         [](Description& make) {
+             make.optics.resolutions = {75, 300, 600};
+         }},
+    };
+    const Description plain = scanner.description();
+    for (const LONG deep : {0, 1}) {
+        const auto scan = [&] {
+            start();
+            vortan->put_DeepPixelEnabled(deep);
+            preview();
+            vortan->put_FinalResolution(200);
+            vortan->put_Saturation(0.7);
+            return save();
+        };
+        scanner.description() = plain;
+        const Image expected = scan();
+        ASSERT_EQ(quarterColors(expected), "rgby");
+        for (const auto& [name, change] : makes) {
+            SCOPED_TRACE(testing::Message() << name << ", deep " << deep);
+            change(scanner.description() = plain);
+            const Image picture = scan();
+            ASSERT_EQ(picture.width(), 200);
+            ASSERT_EQ(picture.height(), 300);
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(picture.at(90, 140, channel), expected.at(90, 140, channel), 3 * kLevel);
+                EXPECT_NEAR(picture.at(110, 160, channel), expected.at(110, 160, channel), 3 * kLevel);
+            }
+        }
+    }
+}
+
+TEST_F(Device, ABitmapIsThresholdedByTheDeviceWhenItCanAndAlikeWhenItCannot)
+{
+    const simulated::Picture ramp(256, 256, 300, [](int x, int) { return toPixel(Color::grey(float(x) / 256)); });
+    scanner->bed = simulated::Scene::of(ramp);
+    for (const int bits : {1, 8}) {
+        scanner->electronics.depths = {bits, 8};
+        start();
+        vortan->put_ImageType(VN_BWBITMAP);
+        preview();
+        vortan->put_FinalResolution(300);
+        vortan->put_BlackWhiteThreshold(32768);
+        const Image bitmap = save();
+        EXPECT_EQ(script.callsOf("ReadData").back().arguments[2], bitmap.width() * bits / 8);
+        EXPECT_EQ(darkBox(bitmap).left, 0) << bits;
+        EXPECT_NEAR(darkBox(bitmap).right, 128, 1) << bits;
+    }
+}
+
+TEST_F(Device, AScanThatEndsEarlyIsSavedAsFarAsItCame)
+{
+    for (const UI_FILE_FORMAT format : {UI_BMP, UI_TIFF}) {
+        scanner->electronics.endsAtLine = 200;
+        start();
+        vortan->put_FinalResolution(300);
+        const Image picture = save(format);
+        EXPECT_EQ(picture.height(), 200);
+        EXPECT_EQ(quarterColors(picture), "rgrg");
+    }
+}
+
+class FailingDevice : public Device, public testing::WithParamInterface<std::pair<HRESULT, VN_ERROR>> {
+protected:
+    // Runs the job once for each driver call in it, failing the device from that call on.
+    void sweep(const std::function<void()>& job, const std::function<Image()>& result)
+    {
+        scanner->electronics.linesPerRead = 150;
+        start();
+        script.clearLog();
+        job();
+        const std::vector<simulated::Call> calls = script.log();
+        const Image expected = result();
+        const auto name = &simulated::Call::name;
+        const auto end = std::ranges::find(calls.rbegin(), calls.rend(), "ReadData", name).base();
+
+        for (auto call = calls.begin(); call != end; ++call) {
+            SCOPED_TRACE(testing::Message() << call->name << ", call " << call - calls.begin());
+            platform::removeFile(folder / "saved");
+            start();
+            script.add({"", GetParam().first, static_cast<int>(call - calls.begin()) + 1, Fault::Reach::kRestOfScan});
+            job();
+            // Ending the scan before, as a job does first, also ends the trouble.
+            if (std::ranges::find(call, end, "EndScan", name) == end) {
+                EXPECT_THAT(errors(), Contains(GetParam().second));
+                EXPECT_THAT(folder.list(), IsEmpty());
+            }
+
+            vortan->ClearError();
+            job();
+            EXPECT_TRUE(result().bytes == expected.bytes);
+            release();
+            ASSERT_EQ(scanner.device().references, 0);
+            ASSERT_THAT(environment.temporary.list(), IsEmpty());
+        }
+    }
+};
+
+TEST_P(FailingDevice, InAPreview)
+{
+    sweep([&] { preview(); }, [&] { return received(); });
+}
+
+TEST_P(FailingDevice, InASave)
+{
+    for (const UI_FILE_FORMAT format : {UI_BMP, UI_TIFF})
+        sweep([&] { saveAs("saved", format); }, [&] { return readPicture(folder / "saved"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryCall, FailingDevice,
+                         testing::Values(std::pair{PELLAM_E_ADF_JAM, kADFJam},
+                                         std::pair{PELLAM_E_CANCELLED, kUserCancel},
+                                         std::pair{PELLAM_E_NO_SCANNER, kMissingScannerError}));
+
+TEST_F(Device, ASessionSurvivesTheFailureOfAnyCallOfItsStart)
+{
+    start();
+    const auto calls = static_cast<int>(script.log().size());
+    for (int call = 1; call <= calls; ++call) {
+        const std::string failing = script.log()[call - 1].name;
+        SCOPED_TRACE(failing);
+        create();
+        script.add({"", PELLAM_E_NO_SCANNER, call});
+        vortan->Startup();
+        vortan->ClearError();
+        preview();
+        // A scanner that does not say that it has colour is taken for a grey one.
+        EXPECT_EQ(quarterColors(received()) == "rgby", failing != "GetSourceIsColor");
+        release();
+        ASSERT_EQ(scanner.device().references, 0);
+    }
+}
+
+}  // namespace
+}  // namespace dravix::test
