@@ -105,7 +105,11 @@ void addMemberStep(CommandLine& commandLine, const std::string& text)
 {
     // These two steer `Startup`, so they must be able to come before it.
     const bool precedesStartup = text.starts_with("DeviceName=") || text.starts_with("WIAScan=");
-    const auto run = [call = parseCall(text)](Scanner& scanner) { scanner.call(call); };
+    const auto run = [call = parseCall(text), previews = text.starts_with("Preview")](Scanner& scanner) {
+        if (previews)
+            scanner.offerRoomForPreview();
+        scanner.call(call);
+    };
     commandLine.steps.push_back({text, run, !precedesStartup});
 }
 

@@ -102,6 +102,14 @@ void Scanner::ensureStarted()
     check(result);
 }
 
+// Until it has a preview, the engine takes 30 pixels to the inch whenever the scan area changes, as at start-up.
+void Scanner::offerRoomForPreview()
+{
+    tagRECT room{};
+    check(m_session->get_AllowedRect(&room));
+    check(m_session->put_AllowedRect(room));
+}
+
 void Scanner::call(const Call& member) { finish(member(m_session, m_out)); }
 
 void Scanner::finish(HRESULT result)

@@ -23,6 +23,7 @@ public:
     ~Scanner();
 
     void ensureStarted();
+    void offerRoomForPreview();
 
     void call(const Call& member);
 

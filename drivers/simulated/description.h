@@ -64,7 +64,7 @@ struct Feeder {
     int32_t width = 2550, height = 3300;
     std::deque<Sheet> sheets;  // the first is fed next
 
-    bool holdsSheet = false;        // a sheet can be scanned again and again, until it is ejected
+    bool holdsSheet = false;        // a sheet can be previewed again and again, until its final scan or its ejection
     bool measuresSheet = false;     // the bed's height becomes the sheet's when its scan starts
     bool detectsEndOfPage = false;  // a scan ends with its sheet
     bool duplexAvailable = false;

@@ -341,6 +341,9 @@ private:
             if (!page)
                 return description().scannerType == VN_SCROLL_FED ? PELLAM_E_NEEDS_PAPER : PELLAM_E_ADF_EMPTY;
             m_scan.emplace(std::move(*page), description(), feeder().detectsEndOfPage);
+            // The engine asks for an ejection only when it gives up, so a held sheet leaves with its final scan.
+            if (!start.m_analysis)
+                m_paper.eject(feeder());
         } else {
             m_scan.emplace(description().bed, description(), false);
         }

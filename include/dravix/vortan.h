@@ -159,8 +159,9 @@ struct IVortan : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Click2SelectEnabled(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Click2SelectEnabled(LONG value) = 0;
 
-    // The room the caller has for the preview, in pixels. A put whose right and bottom are -1 does
-    // `LockScannerSelectionRect` instead.
+    // The room the caller has for the preview, in pixels. Put it just before `Preview`: until there is a preview, every
+    // change of the scan area, as at start-up, falls back to 30 pixels to the inch. A put whose right and bottom are
+    // -1 does `LockScannerSelectionRect` instead.
     virtual HRESULT STDMETHODCALLTYPE get_AllowedRect(tagRECT* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AllowedRect(tagRECT value) = 0;
 

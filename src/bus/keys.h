@@ -1,5 +1,6 @@
 // The keys of the parameter bus, grouped by who provides them. Where several participants take turns at a key, it
-// stands with the first. An event is fired and carries no value.
+// stands with the first. An event is fired and carries no value. A text travels as the address of its
+// first UTF-16 character, and may be null.
 #pragma once
 
 #include <cstdint>

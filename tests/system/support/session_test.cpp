@@ -79,9 +79,15 @@ void SessionTest::settle()
     }
 }
 
+void SessionTest::requestPreview()
+{
+    vortan->put_AllowedRect(get(&IVortan::get_AllowedRect));
+    EXPECT_EQ(vortan->Preview(), S_OK);
+}
+
 void SessionTest::preview()
 {
-    EXPECT_EQ(vortan->Preview(), S_OK);
+    requestPreview();
     settle();
 }
 
@@ -92,7 +98,7 @@ void SessionTest::startSlowPreview()
             environment.clock.advance(1000);
         return S_OK;
     };
-    vortan->Preview();
+    requestPreview();
     tick();
     sink->react = nullptr;
     ASSERT_TRUE(get(&IVortan::get_IsBusy));

@@ -49,7 +49,9 @@ protected:
     // Ticks until the engine is quiet.
     void settle();
 
-    void preview();
+    // As large as `AllowedRect`: 254 x 332 at most, unless the test has put another.
+    void requestPreview();
+    void preview();  // and settle
     // Starts a preview of which every band takes a second, and returns between two ticks with the engine busy.
     void startSlowPreview();
 

@@ -1,0 +1,144 @@
+"""vortan-scan as a user runs it. CLIENT names the program, and RUNNER what runs it where it is not a native one."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from PIL import Image, ImageChops
+
+CLIENT = Path(os.environ["CLIENT"])
+RUNNER = os.environ.get("RUNNER")
+HEADER = Path(__file__).parents[2] / "include/dravix/vortan.h"
+COLORS = {"r": (200, 50, 50), "g": (50, 200, 50), "b": (50, 50, 200), "y": (200, 200, 50)}
+
+
+def quarter_colors(image):
+    """The nearest of COLORS at the centre of each quarter, in reading order."""
+    rgb = image.convert("RGB")
+    pixels = [rgb.getpixel((rgb.width * x // 4, rgb.height * y // 4)) for y in (1, 3) for x in (1, 3)]
+    return "".join(min(COLORS, key=lambda name: sum((a - b) ** 2 for a, b in zip(COLORS[name], p))) for p in pixels)
+
+
+class ClientTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = Path(folder.name)
+        source = Image.new("RGB", (600, 900))
+        for index, color in enumerate(COLORS.values()):
+            left, top = index % 2 * 300, index // 2 * 450
+            source.paste(color, (left, top, left + 300, top + 450))
+        source.save(self.folder / "in.tif", dpi=(300, 300))
+
+    def run_client(self, arguments, status=0):
+        command = ([RUNNER] if RUNNER else []) + [CLIENT] + arguments.split()
+        result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, status, result.stderr)
+        return result
+
+    def open(self, name):
+        if name.endswith(".pct"):
+            subprocess.run(["convert", "pict:" + name, name + ".png"], cwd=self.folder, check=True)
+            name += ".png"
+        with open(self.folder / name, "rb") as file:
+            image = Image.open(file)
+            image.load()
+        return image
+
+
+class Commands(ClientTest):
+    def test_previews_selects_and_saves_the_same_area_from_a_file_and_from_the_bed(self):
+        for source in ("--file", "--bed"):
+            with self.subTest(source):
+                self.run_client(f"{source} in.tif Preview --save-preview p.bmp SelectionRect=20,20,200,300 "
+                                "FinalResolution=300 --save o.bmp")
+                self.assertEqual(quarter_colors(self.open("p.bmp")), "rgby")
+                saved = self.open("o.bmp")
+                self.assertEqual(quarter_colors(saved), "rgby")
+                self.assertAlmostEqual(saved.width, 180 * 900 / 332, delta=3)
+                self.assertAlmostEqual(saved.height, 280 * 900 / 332, delta=3)
+
+    def test_prints_what_is_asked_for(self):
+        result = self.run_client("--file in.tif ImageType=VN_GRAYSCALE ImageType? XExtent? AllowedRect? Version? "
+                                 "Preview MultiPhotoEnabled=1 AddPhoto=10,10,90,90 AddPhoto=100,200,200,300 "
+                                 "GetAllPhotos? --save-each photo%d.bmp")
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[:4], ["ImageType=5", "XExtent=2", "AllowedRect=0,0,254,332", "Version=1.1"])
+        self.assertRegex("\n".join(lines[4:]), r"^(\d+,){3}\d+\n(\d+,){3}\d+$")
+        self.assertLess(self.open("photo1.bmp").width, self.open("photo2.bmp").width)
+
+    def test_a_bad_input_ends_with_its_error_and_creates_no_file(self):
+        (self.folder / "empty.tif").touch()
+        (self.folder / "cut.tif").write_bytes((self.folder / "in.tif").read_bytes()[:40])
+        (self.folder / "text.bmp").write_text("BM, but no bitmap")
+        before = sorted(self.folder.iterdir())
+        for source in ("--file missing.tif", "--file empty.tif", "--file cut.tif", "--file text.bmp", "--bed cut.tif"):
+            with self.subTest(source):
+                self.assertIn("kFileOpenError (14)", self.run_client(f"{source} Preview --save o.bmp", 1).stderr)
+                self.assertEqual(sorted(self.folder.iterdir()), before)
+
+    def test_a_step_that_fails_or_is_refused_is_named_and_is_the_last(self):
+        for step in ("--save missing/o.bmp", "ADFEnabled=1", "--save-preview p.bmp"):
+            with self.subTest(step):
+                result = self.run_client(f"--file in.tif {step} Version?", 1)
+                self.assertIn(step, result.stderr)
+                self.assertEqual(result.stdout, "")
+
+    def test_bad_usage_names_the_step_before_any_has_run(self):
+        for step in ("Prevue", "Preview=1", "IsBusy=1", "ImageType=GREY", "SelectionRect=1,2,3", "Mirror=1,2",
+                     "--save o.xyz", "--save-each o.bmp", "--file in.tif", "--save"):
+            with self.subTest(step):
+                result = self.run_client(f"--file in.tif Version? {step}", 2)
+                self.assertIn(step.split()[0], result.stderr)
+                self.assertEqual(result.stdout, "")
+
+    def test_help_lists_every_member(self):
+        interfaces = HEADER.read_text().partition("struct IVortan ")[2]
+        members = re.findall(r"STDMETHODCALLTYPE (get_|put_)?(\w+)\(", interfaces)
+        self.assertGreater(len(members), 200)
+        text = self.run_client("--help").stdout
+        for prefix, name in members:
+            self.assertRegex(text, r"\b" + name + {"get_": r"\?", "put_": "=", "": r"\b"}[prefix])
+
+    @unittest.skipIf(RUNNER, "the DLL cannot know the client's page raster as a printer")
+    def test_prints_to_a_page_raster(self):
+        self.run_client("--file in.tif --print page%d.bmp")
+        page = self.open("page1.bmp")
+        printed = page.crop(ImageChops.invert(page).getbbox())
+        self.assertEqual((page.size, printed.size), ((2550, 3300), (600, 900)))
+        self.assertEqual(quarter_colors(printed), "rgby")
+
+    @unittest.skipUnless(RUNNER, "there is no DLL")
+    def test_the_dll_exports_four_plain_names_and_needs_no_compiler_runtime(self):
+        listing = subprocess.check_output(["i686-w64-mingw32-objdump", "-p", CLIENT.with_name("dravix.dll")], text=True)
+        exports = listing.partition("[Ordinal/Name Pointer] Table")[2].partition("\n\n")[0]
+        self.assertEqual(re.findall(r"\] (\S+)", exports),
+                         ["DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"])
+        self.assertNotRegex(listing, "DLL Name: lib")
+
+
+class Formats(ClientTest):
+    LOSSLESS = ("o.tif", "o.lzw.tif", "o.png", "o.pcx", "o.pct")
+
+    def test_every_image_type_in_every_format_holds_the_bitmaps_pixels(self):
+        names = ("o.bmp", "o.jpg", "o.gif") + self.LOSSLESS
+        for kind in ("VN_COLOR", "VN_PALETTE_OPT", "VN_PALETTE_WEB", "VN_GRAYSCALE", "VN_BWBITMAP", "VN_BWHALFTONE"):
+            saves = " ".join("--save " + name for name in names)
+            self.run_client(f"--file in.tif ImageType={kind} FinalResolution=300 {saves} --wia wia.bmp")
+            bitmap = self.open("o.bmp").convert("RGB")
+            self.assertGreater(len(bitmap.getcolors(1 << 24)), 1)
+            for name in names + ("wia.bmp",):
+                with self.subTest(kind=kind, name=name):
+                    image = self.open(name).convert("RGB")
+                    self.assertEqual(image.size, (600, 900))
+                    if name in self.LOSSLESS:
+                        self.assertIsNone(ImageChops.difference(image, bitmap).getbbox())
+                    elif kind == "VN_COLOR":
+                        self.assertEqual(quarter_colors(image), "rgby")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,225 @@
+// A session with a scanner behind it: the feeder, the network, faults, and several photos on the bed.
+#include <algorithm>
+
+#include "platform/file.h"
+#include "platform/printer.h"
+#include "system/support/session_test.h"
+
+namespace dravix::test {
+namespace {
+
+using simulated::Color;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Scanner = SessionTest;
+
+simulated::Scene plainScene(Color color) { return {600, 900, color, {}}; }
+
+class Feeder : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        scanner->feeder.width = 600;
+        scanner->feeder.height = 900;
+        for (const Color color : {Color{0.6f, 0.03f, 0.03f}, Color{0.03f, 0.6f, 0.03f}, Color{0.03f, 0.03f, 0.6f}})
+            scanner->feeder.sheets.push_back({plainScene(color)});
+    }
+
+    void startFeeding()
+    {
+        start();
+        ASSERT_EQ(vortan->put_ADFEnabled(1), S_OK);
+    }
+
+    LONG page() const { return get(&IVortan::get_CurrentPageADFMultiPagePreview); }
+};
+
+TEST_F(Feeder, OnePreviewKeepsEverySheetAndTheyAreSavedWithoutTheDriver)
+{
+    startFeeding();
+    preview();
+    EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+    EXPECT_EQ(page(), 1);
+    scanner.script().clearLog();
+
+    for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
+        EXPECT_EQ(quarterColors(save()), colors);
+        EXPECT_EQ(quarterColors(received()), colors);
+        vortan->NextPageADFMultiPagePreview();
+    }
+    EXPECT_EQ(page(), 3);
+    vortan->PreviousPageADFMultiPagePreview();
+    EXPECT_EQ(quarterColors(save()), "gggg");
+    EXPECT_THAT(scanner.script().callsOf("ReadData"), IsEmpty());
+
+    release();
+    EXPECT_THAT(environment.temporary.list(), IsEmpty());
+}
+
+TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
+{
+    startFeeding();
+    preview();
+    vortan->put_SelectionRect({20, 20, 120, 120});
+    vortan->Zoom();
+    settle();
+    vortan->NextPageADFMultiPagePreview();
+    EXPECT_EQ(page(), 1);
+    settle();
+    EXPECT_EQ(page(), 2);
+    EXPECT_FALSE(get(&IVortan::get_CanUnZoom));
+}
+
+TEST_F(Feeder, PrintsItsSheetsAsOneDocument)
+{
+    using enum platform::SpoolerCall;
+    startFeeding();
+    std::vector<platform::SpoolerCall> calls;
+    const platform::RasterPrinter printer({{850, 1100}, {100, 100}}, [&](auto call, auto) {
+        calls.push_back(call);
+        return platform::kSpoolerDone;
+    });
+    vortan->Print(printer.handle());
+    EXPECT_THAT(calls, ElementsAre(kStartDocument, kStartPage, kEndPage, kStartPage, kEndPage, kStartPage, kEndPage,
+                                   kEndDocument));
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+TEST_F(Feeder, AtBestQualityEachPhotoIsPreviewedAndFedOnce)
+{
+    scanner->feeder.type = simulated::Feeder::kForPhotos;
+    scanner->feeder.holdsSheet = true;
+    startFeeding();
+    vortan->put_BestQualityAPFEnabled(1);
+    for (const char* colors : {"rrrr", "gggg"}) {
+        EXPECT_EQ(quarterColors(save()), colors);
+        EXPECT_EQ(quarterColors(received()), colors);
+    }
+}
+
+TEST_F(Scanner, TheFeederCannotBeSwitchedToWhatIsNotThere)
+{
+    scanner->feeder.available = false;
+    start();
+    EXPECT_EQ(vortan->put_ADFEnabled(1), S_FALSE);
+
+    scanner->feeder.available = true;
+    scanner->scannerType = VN_SCROLL_FED;
+    start();
+    EXPECT_EQ(vortan->put_ADFEnabled(0), S_FALSE);
+}
+
+TEST_F(Scanner, TextsTravelBothWays)
+{
+    start();
+    EXPECT_EQ(text(&IVortan3::get_HWModelString), scanner->identity.model);
+    EXPECT_EQ(text(&IVortan3::get_HWFirmwareVersion), scanner->identity.firmware);
+    EXPECT_EQ(text(&IVortan::get_DeviceName), scanner->identity.deviceName);
+    vortan->put_HWLCDString(platform::Bstr(u"Scanning").get());
+    EXPECT_EQ(text(&IVortan::get_HWLCDString), u"Scanning");
+
+    for (const std::u16string& name : {scanner->identity.deviceName, std::u16string(u"another")}) {
+        create();
+        vortan->put_DeviceName(platform::Bstr(name).get());
+        vortan->Startup();
+        EXPECT_EQ(get(&IVortan::get_LastError), name == scanner->identity.deviceName ? kNoError : kMissingScannerError);
+    }
+}
+
+TEST_F(Scanner, OnANetworkTheSinkDecidesWhetherToWait)
+{
+    struct Case {
+        int32_t status;
+        HRESULT answer;
+        LONG wiaScan;
+        HRESULT result;
+        VN_ERROR error;
+        std::vector<LONG> requests;
+    };
+    constexpr LONG kAsk = VN_MESSAGE_SHOW_NETWORK_DLG, kReady = VN_MESSAGE_SETPREFERENCES;
+    const Case cases[] = {
+        {VN_S_NETWORK_SCAN_WAITING, VN_S_NETWORK_CANCEL, 0, 0x00040004, kUserCancel, {kAsk}},
+        {VN_S_NETWORK_SCAN_WAITING, VN_E_NETWORK_ERROR, 0, HRESULT(0x80040005), kScannerCommunicationsError, {kAsk}},
+        {VN_S_NETWORK_SCAN_WAITING, VN_S_NETWORK_SCAN, 0, S_OK, kNoError, {kAsk, kReady}},
+        {VN_S_NETWORK_SCAN_WAITING, S_OK, 0, S_OK, kNoError, {kAsk, kReady}},
+        {VN_S_NETWORK_SCAN_WAITING, VN_S_NETWORK_CANCEL, 1, S_OK, kNoError, {kReady}},
+        {VN_S_NETWORK_SCAN, VN_S_NETWORK_CANCEL, 0, S_OK, kNoError, {kReady}},
+        {VN_S_NETWORK_CANCEL, VN_S_NETWORK_SCAN, 0, HRESULT(0x80040005), kNoError, {}},
+    };
+    scanner->version = 3;
+    scanner->identity.connection = kPellamNetworkConnection;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        scanner->networkStatus = each.status;
+        create();
+        sink->react = [&](const Event& event) { return event.kind == Event::kMessage ? each.answer : S_OK; };
+        vortan->put_WIAScan(each.wiaScan);
+        EXPECT_EQ(vortan->Startup(), each.result);
+        EXPECT_EQ(get(&IVortan::get_LastError), each.error);
+        EXPECT_EQ(sink->codes(Event::kMessage), each.requests);
+
+        // One who declined is asked again, but only by `Startup` itself.
+        if (each.result == kNetworkScanCancelled) {
+            get(&IVortan::get_ImageType);
+            EXPECT_EQ(vortan->Startup(), kNetworkScanCancelled);
+            EXPECT_THAT(sink->codes(Event::kMessage), ElementsAre(kAsk, kAsk));
+        }
+    }
+}
+
+TEST_F(Scanner, AFaultInASaveReachesTheSinkLeavesNoFileAndTheNextScanWorks)
+{
+    scanner->bed = plainScene({0.03f, 0.6f, 0.03f});
+    for (const char* call : {"StartScan", "BeginRead", "ReadData"}) {
+        for (const UI_FILE_FORMAT format : {UI_BMP, UI_TIFF}) {
+            SCOPED_TRACE(std::string(call) + " " + std::to_string(format));
+            start();
+            scanner.script().add({call, PELLAM_E_ADF_JAM, 1, simulated::Fault::Reach::kRestOfScan});
+            EXPECT_EQ(saveAs("saved", format), S_OK);
+            EXPECT_THAT(errors(), Contains(kADFJam));
+            EXPECT_THAT(folder.list(), IsEmpty());
+
+            vortan->ClearError();
+            EXPECT_EQ(quarterColors(save(format)), "gggg");
+            platform::removeFile(folder / "saved");
+        }
+    }
+    release();
+    EXPECT_EQ(scanner.device().references, 0);
+}
+
+TEST_F(Scanner, EachPhotoOnTheBedKeepsItsAreaAndItsSettings)
+{
+    scanner->bed = plainScene({0.6f, 0.03f, 0.03f}).fill({0.03f, 0.03f, 0.6f}, 0, 450, 600, 900);
+    start();
+    preview();
+    photos->put_MultiPhotoEnabled(1);
+    photos->AddPhoto({20, 20, 120, 120});
+    vortan->put_FinalResolution(100);
+    photos->AddPhoto({});
+    photos->AddPhoto({50, 200, 200, 300});
+    vortan->put_FinalResolution(300);
+    settle();
+
+    LONG count = 0;
+    tagRECT* rectangles = nullptr;
+    ASSERT_EQ(photos->GetAllPhotos(&count, &rectangles), S_OK);
+    const platform::TaskPtr<tagRECT> owner(rectangles);
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(rectangles[1].top, 200, 1);
+    EXPECT_EQ(get(&IMultiPhoto::get_CurrentPhoto), 1);
+
+    photos->put_CurrentPhoto(0);
+    EXPECT_EQ(get(&IVortan::get_FinalResolution), 100);
+    EXPECT_EQ(quarterColors(save()), "rrrr");
+    photos->put_CurrentPhoto(1);
+    EXPECT_EQ(quarterColors(save()), "bbbb");
+
+    vortan->ClearSelection();
+    EXPECT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), 1);
+}
+
+}  // namespace
+}  // namespace dravix::test
