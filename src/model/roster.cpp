@@ -128,6 +128,7 @@ void ToneRoster::chooseMedium(Medium medium)
 {
     if (medium == m_medium && m_matrix)
         return;
+    const int32_t matrixMode = m_bus.getParam(kParamMatrixMode);
     m_photo.reset();
     m_matrix.reset();
     m_medium = medium;
@@ -138,6 +139,9 @@ void ToneRoster::chooseMedium(Medium medium)
     case Medium::kSlide: m_matrix = make_unique<TmatrSlide>(root); break;
     case Medium::kNegative: m_matrix = make_unique<TmatrixSW>(root); break;
     }
+    // The mode follows from the image type, which has not changed.
+    if (matrixMode != m_bus.getParam(kParamMatrixMode))
+        m_bus.setParam(kParamMatrixMode, matrixMode);
 }
 
 Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)

@@ -1,0 +1,233 @@
+#include "model/image_model.h"
+
+#include <gmock/gmock.h>
+
+#include "codecs/tiff/tiff_dump.h"
+#include "pipeline/registry_keys.h"
+#include "platform/text.h"
+#include "support/private_environment.h"
+#include "support/stage_fixtures.h"
+
+namespace dravix {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+
+// Notes the values that a key takes, and reacts to each.
+struct Watch : cCollaborator {
+    Watch(const cCollaborator& bus, ParamKey key, std::function<void()> reaction = {})
+        : cCollaborator(bus.root()), react(std::move(reaction))
+    {
+        listen(key);
+    }
+    void changed(ParamKey key) override
+    {
+        if (values.empty() || values.back() != getParam(key))
+            values.push_back(getParam(key));
+        ++times;
+        if (react)
+            react();
+    }
+
+    std::function<void()> react;
+    std::vector<int32_t> values;  // without repeats
+    int times = 0;
+};
+
+// The model on a bare bus, with a grey file of 120 by 180 pixels at 300 dpi as its source.
+struct Model : testing::Test {
+    Model()
+    {
+        TiffDump file;
+        file.open(folder / "in.tif", {120, 180, 1, 8, 300, 300});
+        file.append(std::span<const uint8_t>(std::vector<uint8_t>(120 * 180, 90)));
+        kFileSourceKey.setNumber("ScanFromFile", 1);
+        kFileSourceKey.setText("ScanFilePath", folder / "in.tif");
+    }
+
+    void askForPreview() { bus.fire({kParamStartup, kParamAnalysisRectDirty, kParamPreview}); }
+    void settle()
+    {
+        for (int step = 0; step < 10; ++step)
+            bus.fire(kParamIdleTick);
+    }
+    void selectAll()
+    {
+        for (ParamKey key : {kParamSelectionBounds, kParamSelectionRect})
+            bus.setParamRect(key, bus.getParamRect(kParamDrawRect));
+    }
+    void save(UI_FILE_FORMAT format)
+    {
+        selectAll();
+        bus.setParam(kParamFileFormat, format);
+        bus.fire({kParamPublishScanArea, kParamSaveRequest});
+    }
+    bool saved() const { return !readFile(folder / "out").empty(); }
+
+    PrivateEnvironment environment;
+    ScratchFolder folder;
+    platform::Bstr path{platform::toWide(folder / "out")};
+    Trect allowed{0, 0, 180, 120};
+    FakeBus bus{{{kParamLastError, 0}, {kParamCancel, 0}, {kParamAllowedRect, &allowed}, {kParamFilePath, path.get()}}};
+    cImageModel model{bus.root()};
+    Watch errors{bus, kParamLastError};
+};
+
+TEST_F(Model, APreviewRunsFromStartToFinishWithProgressInBounds)
+{
+    Watch state(bus, kParamRunState), progress(bus, kParamPercentDone);
+    askForPreview();
+    settle();
+    EXPECT_THAT(state.values, testing::IsSupersetOf({kRunPreview, kRunIdle}));
+    EXPECT_EQ(std::ranges::max(progress.values), 100);
+    EXPECT_GT(progress.values.size(), 5u);
+    EXPECT_TRUE(bus.getParamBool(kParamPreviewValid));
+    EXPECT_THAT(errors.values, ElementsAre(kNoError));
+}
+
+TEST_F(Model, ACancelEndsThePreviewAndInvalidatesIt)
+{
+    Watch band(bus, kParamDibBuffer, [&] { bus.setParam(kParamCancel, true); }), invalid(bus, kParamDataInvalid);
+    askForPreview();
+    invalid.times = 0;
+    settle();
+    EXPECT_EQ(band.times, 1);
+    EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
+    EXPECT_EQ(invalid.times, 1);
+    EXPECT_FALSE(bus.getParamBool(kParamPreviewValid));
+}
+
+TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
+{
+    bus.put(kParamSynchronousRun, true);
+    Watch band(bus, kParamDibBuffer, [&] {
+        bus.fire({kParamCancelRun, kParamRunUntilIdle, kParamIdleTick, kParamStartup, kParamWiaSave});
+        EXPECT_FALSE(bus.getParamBool(kParamImageInMemory));
+        EXPECT_TRUE(bus.getParamBool(kParamIsBusy));
+    });
+    askForPreview();
+    bus.fire(kParamIdleTick);
+    bus.fire(kParamIdleTick);
+    EXPECT_EQ(band.times, 1);
+    EXPECT_FALSE(bus.getParamBool(kParamIsBusy));
+}
+
+TEST_F(Model, AnExceptionEndsTheJobWithAnError)
+{
+    for (ParamKey where : {kParamDibBuffer, kParamRunStarted}) {
+        Watch thrower(bus, where, [] { throw std::runtime_error("broken"); });
+        bus.setParam(kParamLastError, kNoError);
+        askForPreview();
+        settle();
+        EXPECT_EQ(bus.getParam(kParamLastError), kBadThingError);
+        EXPECT_FALSE(bus.getParamBool(kParamIsBusy));
+    }
+}
+
+TEST_F(Model, AMissingSourceIsTriedAgainByTheNextRun)
+{
+    kFileSourceKey.setText("ScanFilePath", folder / "missing.tif");
+    askForPreview();
+    EXPECT_EQ(bus.getParam(kParamLastError), kFileOpenError);
+
+    kFileSourceKey.setText("ScanFilePath", folder / "in.tif");
+    bus.setParam(kParamLastError, kNoError);
+    bus.fire(kParamUnzoomed);
+    settle();
+    EXPECT_TRUE(bus.getParamBool(kParamPreviewValid));
+}
+
+TEST_F(Model, ASaveThatCannotStartSaysWhyOnceAndLeavesTheOldFile)
+{
+    bus.fire(kParamStartup);
+    writeFile(folder / "out", "precious");
+    const struct {
+        UI_FILE_FORMAT format;
+        Status stale, reported;
+    } cases[] = {{UI_JPEG, kNoError, kProgrammerError},
+                 {UI_FILE_FORMAT(9), kNoError, kProgrammerError},
+                 {UI_PNG, kADFJam, kADFJam}};
+    for (const auto& c : cases) {
+        bus.set(kParamLastError, c.stale);
+        errors.times = 0;
+        save(c.format);
+        EXPECT_EQ(std::pair(errors.times, bus.getParam(kParamLastError)), std::pair(1, int32_t{c.reported}));
+        EXPECT_EQ(readFile(folder / "out").size(), 8u);
+    }
+}
+
+TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFile)
+{
+    bus.fire(kParamStartup);
+    for (UI_FILE_FORMAT format : {UI_BMP, UI_TIFF}) {
+        bus.setParam(kParamLastError, kNoError);
+        save(format);
+        EXPECT_TRUE(saved());
+
+        Watch progress(bus, kParamPercentDone, [&] {
+            if (bus.getParam(kParamRunLinesDone) > 0)
+                bus.fire(kParamCancelRun);
+        });
+        save(format);
+        EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
+        EXPECT_FALSE(saved());
+    }
+}
+
+TEST_F(Model, AskingForTheFinalFormatDoesNotLoseARunningPreview)
+{
+    Watch band(bus, kParamDibBuffer, [&] { environment.clock.advance(1000); });
+    askForPreview();
+    selectAll();
+    bus.fire({kParamIdleTick, kParamIdleTick});
+    ASSERT_TRUE(bus.getParamBool(kParamIsBusy));
+    EXPECT_EQ(bus.getParamRecord<TimageFormat>(kParamImageInMemory).m_mode, kLayoutDib);
+
+    band.react = nullptr;
+    band.times = 0;
+    settle();
+    EXPECT_GE(band.times, 180 / 20);
+}
+
+TEST_F(Model, TheDefaultResolutionFollowsTheImageTypeUntilAnotherIsChosen)
+{
+    const auto resolutionFor = [&](ImageKind type) {
+        bus.setParam(kParamImageType, type);
+        return bus.getParam(kParamFinalResolution);
+    };
+    EXPECT_EQ(resolutionFor(kImageBitmap), 300);
+    EXPECT_EQ(resolutionFor(kImageColor), 200);
+    bus.setParam(kParamFinalResolution, 150);
+    EXPECT_EQ(resolutionFor(kImageBitmap), 150);
+    bus.setParam(kParamFinalResolution, 300);
+    EXPECT_EQ(resolutionFor(kImageGrey), 200);
+}
+
+TEST_F(Model, AResolutionThatWouldLeaveOnlyAFewPixelsIsRaised)
+{
+    const struct {
+        double pixelsAt300;
+        int asked, stored;
+    } cases[] = {{1.5, 301, 1204}, {3, 301, 602}, {0.5, 2, 48}, {100, 301, 301}, {100, INT32_MAX, 999999}};
+    bus.putDouble(kParamScaleFactorY, 100);
+    for (const auto& c : cases) {
+        bus.setParam(kParamImageType, kImageBitmap);
+        bus.setParam(kParamFinalResolution, 300);
+        bus.putDouble(kParamScaleFactorX, c.pixelsAt300);
+        bus.setParam(kParamFinalResolution, c.asked);
+        EXPECT_EQ(bus.getParam(kParamFinalResolution), c.stored);
+    }
+}
+
+TEST_F(Model, AGreyScanStaysGreyWhenTheMediumChanges)
+{
+    bus.fire(kParamStartup);
+    bus.setParam(kParamImageType, kImageGrey);
+    bus.put(kParamBrelScanEnabled, true);
+    bus.fire(kParamStartup);
+    EXPECT_EQ(bus.getParam(kParamMatrixMode), VN_NTSC_GRAY_CHANNEL);
+}
+
+}  // namespace
+}  // namespace dravix
