@@ -49,6 +49,7 @@ struct Electronics {
 
     int32_t linesPerRead = 0;             // at most; 0 is no limit
     std::optional<int32_t> endsAtLine{};  // every scan ends early
+    uint32_t overstatedBytes = 0;         // every read claims this many more than it delivered
 };
 
 struct Sheet {

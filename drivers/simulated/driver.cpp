@@ -337,13 +337,10 @@ private:
             m_scan.emplace(start.m_negative ? film.negatives : film.slides, description(), false);
         } else if (start.m_feeder) {
             m_duplexAsked = start.m_duplex;
-            std::optional<Scene> page = m_paper.feed(feeder(), duplexOn());
+            std::optional<Scene> page = m_paper.feed(feeder(), duplexOn(), start.m_analysis);
             if (!page)
                 return description().scannerType == VN_SCROLL_FED ? PELLAM_E_NEEDS_PAPER : PELLAM_E_ADF_EMPTY;
             m_scan.emplace(std::move(*page), description(), feeder().detectsEndOfPage);
-            // The engine asks for an ejection only when it gives up, so a held sheet leaves with its final scan.
-            if (!start.m_analysis)
-                m_paper.eject(feeder());
         } else {
             m_scan.emplace(description().bed, description(), false);
         }

@@ -12,13 +12,15 @@ public:
     bool pageWaits(const Feeder& feeder) const { return feeder.available && (m_back || !feeder.sheets.empty()); }
 
     // Brings the next page before the sensor; nothing when there is none.
-    std::optional<Scene> feed(Feeder& feeder, bool duplex);
+    std::optional<Scene> feed(Feeder& feeder, bool duplex, bool preview);
 
     // Lets go of a sheet that the feeder holds.
     void eject(Feeder& feeder);
 
     int32_t bedHeight(const Feeder& feeder) const { return m_measuredHeight.value_or(feeder.height); }
-    void endScan() { m_measuredHeight.reset(); }
+
+    // A sheet that is held stays measured.
+    void endScan();
 
 private:
     std::optional<Scene> m_back;  // of the sheet whose front was fed last

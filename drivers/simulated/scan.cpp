@@ -163,6 +163,7 @@ HRESULT Scan::read(std::span<uint8_t> buffer, uint32_t bytesPerLine, uint32_t& b
         pack(&buffer[bytesRead]);
         bytesRead += bytesPerLine;
     }
+    bytesRead += m_electronics.overstatedBytes;
     return S_OK;
 }
 

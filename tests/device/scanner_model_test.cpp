@@ -75,10 +75,13 @@ TEST_F(ScannerModel, SendsAsMuchOfTheStartRecordAsTheDriverKnows)
     EXPECT_THAT(lastArguments("StartScan"), ElementsAre(0, 1, 0, 1, 1, 0, 0x2345));
 }
 
-TEST_F(ScannerModel, ShortReadsGiveTheSameImageAndAnEarlyEndItsTrueHeight)
+TEST_F(ScannerModel, ShortOrOverstatedReadsGiveTheSameImageAndAnEarlyEndItsTrueHeight)
 {
     connect();
     const Image whole = scan();
+    scanner->electronics.overstatedBytes = 100'000;
+    EXPECT_EQ(scan().bytes, whole.bytes);
+    scanner->electronics.overstatedBytes = 0;
     scanner->electronics.linesPerRead = 2;
     EXPECT_EQ(scan().bytes, whole.bytes);
 

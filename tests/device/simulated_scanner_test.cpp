@@ -53,10 +53,10 @@ TEST(SimulatedFeeder, FeedsBacksAfterFrontsAndHoldsASheetUntilItIsEjected)
     PaperPath path;
     std::vector<int32_t> fed;
     for (const bool duplex : {true, true, false})
-        fed.push_back(path.feed(feeder, duplex)->width);
+        fed.push_back(path.feed(feeder, duplex, true)->width);
     feeder.holdsSheet = true;
     for (int round = 0; round < 2; ++round)
-        fed.push_back(path.feed(feeder, false)->width);
+        fed.push_back(path.feed(feeder, false, true)->width);
     EXPECT_THAT(fed, ElementsAre(1, 2, 3, 5, 5));
     path.eject(feeder);
     EXPECT_FALSE(path.pageWaits(feeder));

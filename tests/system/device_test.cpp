@@ -144,6 +144,40 @@ TEST_F(Device, AScanThatEndsEarlyIsSavedAsFarAsItCame)
     }
 }
 
+TEST_F(Device, AShortSheetKeepsItsShapeHoweverTheFeederFindsItsEnd)
+{
+    using simulated::Feeder;
+    const std::pair<const char*, Feeder> feeders[] = {
+        {"full length", {.height = 450, .sheets = {}}},
+        {"detected", {.sheets = {}, .detectsEndOfPage = true}},
+        {"measured", {.sheets = {}, .measuresSheet = true}},
+        {"measured photo", {.type = Feeder::kForPhotos, .sheets = {}, .measuresSheet = true}},
+        {"measured duplex",
+         {.sheets = {}, .measuresSheet = true, .duplexAvailable = true, .duplexSoftwareControl = true}},
+    };
+    for (const auto& [name, feeder] : feeders) {
+        for (const bool previewed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << ", previewed " << previewed);
+            scanner->feeder = feeder;
+            scanner->feeder.width = scanner->bed.width;
+            scanner->feeder.height = std::min(feeder.height, 1200);
+            scanner->feeder.sheets = {{scanner->bed}};
+            start();
+            vortan->put_ADFEnabled(1);
+            vortan.query<IADFDuplexSWControl>()->put_UseADFDuplex(feeder.duplexAvailable);
+            if (previewed) {
+                preview();
+                EXPECT_NEAR(received().height(), received().width() * 1.5, 3);
+                EXPECT_EQ(quarterColors(received()), "rgby");
+            }
+            const Image page = save();
+            EXPECT_NEAR(page.width(), 200, 2);
+            EXPECT_NEAR(page.height(), 300, 2);
+            EXPECT_EQ(quarterColors(page), "rgby");
+        }
+    }
+}
+
 class FailingDevice : public Device, public testing::WithParamInterface<std::pair<HRESULT, VN_ERROR>> {
 protected:
     // Runs the job once for each driver call in it, failing the device from that call on.

@@ -79,7 +79,10 @@ Offer Tgeom::offerControl(TscanControl& control)
 
     Trect area = m_scanRect;
     area.offset(m_offset.x, m_offset.y);
-    if (getParam(kParamUseADFDuplex) && m_requestedHeight > area.height())
+    // A feeder may find its page shorter than planned when the scan starts.
+    if (m_previewMode && area.height() < m_plannedExtent)
+        m_requestedHeight = saturateTo(int64_t{m_requestedHeight} * area.height() / m_plannedExtent);
+    else if (getParam(kParamUseADFDuplex) && m_requestedHeight > area.height())
         m_requestedHeight = saturateTo(int64_t{m_resolution} * area.height() / kBedUnitsPerInch);
 
     const auto fill = [this](TgeomControl::Axis& axis, int32_t origin, int32_t extent, int32_t pixels) {
@@ -93,6 +96,12 @@ Offer Tgeom::offerControl(TscanControl& control)
 
     // A preview leaves all other work in software, so that it can be done again without a scan.
     return m_previewMode ? Offer::kStop : Offer::kPassOn;
+}
+
+Status Tgeom::preInit()
+{
+    m_plannedExtent = m_scanRect.height();
+    return kNoError;
 }
 
 Status Tgeom::postInit()

@@ -32,6 +32,7 @@ public:
     const TimageFormat& scannedFormat() const { return m_inFormat; }
 
 protected:
+    Status preInit() override;
     Status postInit() override;
 
 private:
@@ -42,6 +43,7 @@ private:
     int32_t m_requestedHeight = 3300;
     int32_t m_pixelWidth = m_requestedWidth;
     int32_t m_pixelHeight = m_requestedHeight;
+    int32_t m_plannedExtent = 0;  // the rectangle's height when the pass began
     bool m_previewMode = true;
 };
 

@@ -54,8 +54,9 @@ Offer TscaleTarget::offerControl(const cCollaborator& bus, TscanControl& control
 bool TscaleTarget::handOver(const cCollaborator& bus, TgeomControl& geometry, Axis axis)
 {
     TgeomControl::Axis& side = sideOf(geometry, axis);
-    if (axis == kAxisY)
-        side.extent = bus.getParamRect(kParamScanAreaRect).height();
+    // In a preview the scalers come before the stage that fills in the area, and would find that of the last scan.
+    if (const Trect area = bus.getParamRect(kParamScanAreaRect); !area.isEmpty())
+        side.extent = extentOf(area, axis);
     side.resolution = m_resolution;
     side.pixels = m_pixels[axis];
 
