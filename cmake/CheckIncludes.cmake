@@ -1,4 +1,4 @@
-# cmake -DDIRECTORY=<folder> -DVISIBLE=<layer,...> -P CheckIncludes.cmake
+# cmake -DDIRECTORY=<folder> -DVISIBLE=<layer,...> [-DFOR_WINDOWS=1] -P CheckIncludes.cmake
 #
 # Fails when a file below the folder includes a layer it may not see, or a platform's own header from outside a
 # win32/ or posix/ folder.
@@ -9,6 +9,9 @@ file(GLOB layers RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../src ${CMAKE_CURRENT_LIST_
 set(platformHeader "^(win[a-z]*|ole[a-z2]*|objbase|unknwn|shl[a-z]*|unistd|fcntl|dlfcn|dirent|pthread|sys/[a-z]+)\\.h$")
 
 file(GLOB_RECURSE files ${DIRECTORY}/*.cpp ${DIRECTORY}/*.h)
+if(FOR_WINDOWS)
+    list(FILTER files EXCLUDE REGEX "/posix/")
+endif()
 foreach(file IN LISTS files)
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)

@@ -44,7 +44,7 @@ function(dravix_uses target directory)
     list(JOIN visible "," visible)
     add_custom_command(
         OUTPUT ${stamp}
-        COMMAND ${CMAKE_COMMAND} -DDIRECTORY=${directory} -DVISIBLE=${visible} -P ${script}
+        COMMAND ${CMAKE_COMMAND} -DDIRECTORY=${directory} -DVISIBLE=${visible} -DFOR_WINDOWS=${WIN32} -P ${script}
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS ${sources} ${script}
         COMMENT "Checking the includes of ${target}"

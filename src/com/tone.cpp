@@ -32,7 +32,7 @@ int32_t imageKindOf(LONG imageType)
     case VN_GRAYSCALE: return kImageGrey;
     case VN_BWBITMAP: return kImageBitmap;
     case VN_BWHALFTONE: return kImageHalftone;
-    default: return paletteKindOf(imageType) ? kImagePalette : imageType;
+    default: return paletteKindOf(imageType) ? LONG{kImagePalette} : imageType;
     }
 }
 

@@ -2,6 +2,7 @@
 
 import os
 import re
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -69,6 +70,26 @@ class Commands(ClientTest):
         self.assertEqual(lines[:4], ["ImageType=5", "XExtent=2", "AllowedRect=0,0,254,332", "Version=1.1"])
         self.assertRegex("\n".join(lines[4:]), r"^(\d+,){3}\d+\n(\d+,){3}\d+$")
         self.assertLess(self.open("photo1.bmp").width, self.open("photo2.bmp").width)
+
+    def test_saves_each_fed_sheet_with_or_without_a_preview(self):
+        for name in "gb":
+            Image.new("RGB", (600, 900), COLORS[name]).save(self.folder / f"{name}.tif", dpi=(300, 300))
+        (self.folder / "feeder.ini").write_text("[Feeder]\nWidth=600\nHeight=900\nSheets=g.tif, b.tif\n")
+        for name, steps in (("direct", ""), ("kept", "Preview")):
+            self.run_client(f"--device feeder.ini ADFEnabled=1 {steps} --save-each {name}%d.png")
+            saved = sorted(path.name for path in self.folder.glob(name + "*"))
+            self.assertEqual([quarter_colors(self.open(file)) for file in saved], ["gggg", "bbbb"])
+
+    @unittest.skipIf(RUNNER, "the signal would reach the runner")
+    def test_ctrl_c_cancels_through_the_sink_and_leaves_no_file(self):
+        command = [CLIENT, "FinalResolution=1200", "--save", "o.bmp"]
+        with subprocess.Popen(command, cwd=self.folder, stderr=subprocess.PIPE, text=True) as client:
+            while not (self.folder / "o.bmp").exists() and client.poll() is None:
+                os.sched_yield()
+            client.send_signal(signal.SIGINT)
+            self.assertIn("kUserCancel (1)", client.stderr.read())
+        self.assertEqual(client.returncode, 1)
+        self.assertFalse((self.folder / "o.bmp").exists())
 
     def test_a_bad_input_ends_with_its_error_and_creates_no_file(self):
         (self.folder / "empty.tif").touch()
