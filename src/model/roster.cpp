@@ -1,5 +1,8 @@
 #include "model/roster.h"
 
+#include "analysis/exposure/negative/negative_stage.h"
+#include "analysis/exposure/positive/print_stage.h"
+#include "analysis/exposure/positive/transparency_stage.h"
 #include "device/uncompress.h"
 #include "pipeline/cache/image_cache.h"
 #include "pipeline/input_buffer.h"
@@ -101,6 +104,7 @@ ToneRoster::ToneRoster(cParamRoot* root)
       m_sharpListener(make_unique<TsharpListener>(root)),
       m_imageType(make_unique<Timtyp>(root)),
       m_linearizePrint(make_unique<TlinearizePrint>(root)),
+      m_photo(make_unique<TphotPrt>(root)),
       m_standardGamma(make_unique<TapplyStandardGamma>(root)),
       m_histogram(make_unique<ThistoTran>(root)),
       m_linearizeNegative(make_unique<TnegScanLinearize>(root)),
@@ -126,7 +130,7 @@ void ToneRoster::useEdgeSelectiveSharpening()
 // The stages of the three media provide the same keys, so the old ones go before the new ones come.
 void ToneRoster::chooseMedium(Medium medium)
 {
-    if (medium == m_medium && m_matrix)
+    if (medium == m_medium && m_matrix && m_photo)
         return;
     const int32_t matrixMode = m_bus.getParam(kParamMatrixMode);
     m_photo.reset();
@@ -135,9 +139,18 @@ void ToneRoster::chooseMedium(Medium medium)
 
     cParamRoot* root = m_bus.root();
     switch (medium) {
-    case Medium::kPrint: m_matrix = make_unique<TmatrPrint>(root); break;
-    case Medium::kSlide: m_matrix = make_unique<TmatrSlide>(root); break;
-    case Medium::kNegative: m_matrix = make_unique<TmatrixSW>(root); break;
+    case Medium::kPrint:
+        m_matrix = make_unique<TmatrPrint>(root);
+        m_photo = make_unique<TphotPrt>(root);
+        break;
+    case Medium::kSlide:
+        m_photo = make_unique<TphotTransparency>(root);
+        m_matrix = make_unique<TmatrSlide>(root);
+        break;
+    case Medium::kNegative:
+        m_photo = make_unique<TphotNeg>(root);
+        m_matrix = make_unique<TmatrixSW>(root);
+        break;
     }
     // The mode follows from the image type, which has not changed.
     if (matrixMode != m_bus.getParam(kParamMatrixMode))
@@ -165,6 +178,8 @@ Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)
     case Medium::kSlide: tail = addSlideStages(tail, imageType, sharpening, clip); break;
     case Medium::kNegative: tail = addNegativeStages(tail, imageType, sharpening, clip); break;
     }
+    if (isColorKind(imageType) && m_medium != Medium::kNegative)
+        m_photo->setFadedColor(m_bus.getParamBool(kParamAutoFadedColorEnabled));
     if (isColorKind(imageType))
         tail = link(tail, m_palDiffusion);
     return link(tail, m_negative);

@@ -11,6 +11,7 @@
 namespace dravix {
 
 class TgeomMap;
+class Tphoto;
 class TscaleX;
 class TscaleY;
 
@@ -89,7 +90,7 @@ private:
     Stage m_sharpListener;
     Stage m_imageType;
     Stage m_linearizePrint;
-    Stage m_photo;  // the medium's
+    std::unique_ptr<Tphoto> m_photo;  // the medium's
     Stage m_standardGamma;
     Stage m_histogram;
     Stage m_linearizeNegative;

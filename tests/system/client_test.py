@@ -13,7 +13,7 @@ from PIL import Image, ImageChops
 CLIENT = Path(os.environ["CLIENT"])
 RUNNER = os.environ.get("RUNNER")
 HEADER = Path(__file__).parents[2] / "include/dravix/vortan.h"
-COLORS = {"r": (200, 50, 50), "g": (50, 200, 50), "b": (50, 50, 200), "y": (200, 200, 50)}
+COLORS = {"r": (200, 20, 20), "g": (20, 200, 20), "b": (20, 20, 200), "y": (200, 200, 20)}
 
 
 def quarter_colors(image):

@@ -53,7 +53,7 @@ Status ThistoTran::preInit()
 Status ThistoTran::postInit()
 {
     if (std::exchange(m_work.pixels, 0) > 0)
-        std::ranges::fill(m_work.channels, Thistogram{});
+        std::ranges::fill(m_work.channels, LevelCounts{});
     return kNoError;
 }
 
@@ -86,7 +86,7 @@ Status ThistoTran::postClose()
         return kNoError;
     m_published = m_work;
     if (m_inverted)
-        for (Thistogram& histogram : m_published.channels)
+        for (LevelCounts& histogram : m_published.channels)
             std::ranges::reverse(histogram);
     fire(kParamHistogramReady);
     return kNoError;

@@ -13,7 +13,7 @@ namespace dravix {
 // A histogram as it travels on the bus: one bin for every sixteen levels.
 inline constexpr int kHistogramBins = 4096;
 inline constexpr int kLevelsPerHistogramBin = (kMaxSample + 1) / kHistogramBins;
-using Thistogram = std::array<uint32_t, kHistogramBins>;
+using LevelCounts = std::array<uint32_t, kHistogramBins>;
 
 class ThistoTran : public TransformSW {
 public:
@@ -31,7 +31,7 @@ protected:
 
 private:
     struct Counts {
-        std::vector<Thistogram> channels = std::vector<Thistogram>(3);
+        std::vector<LevelCounts> channels = std::vector<LevelCounts>(3);
         int64_t pixels = 0;
     };
 

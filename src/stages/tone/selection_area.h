@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
-#include "bus/rect.h"
+#include "bus/collaborator.h"
 
 namespace dravix {
 
@@ -40,17 +41,7 @@ constexpr Trect includingFarEdges(const Trect& area)
     return {area.m_top, area.m_left, saturateTo(int64_t{area.m_bottom} + 1), saturateTo(int64_t{area.m_right} + 1)};
 }
 
-// Carries a selection from the preview, which shows `scanRect` in `drawRect`, into a scan of that area at this
-// resolution. `drawRect` must have a width and a height.
-constexpr Trect selectionToScanPixels(const Trect& selection, const Trect& drawRect, const Trect& scanRect, int dpi)
-{
-    const double xScale = double(scanRect.width()) / drawRect.width();
-    const double yScale = double(scanRect.height()) / drawRect.height();
-    const auto toPixels = [dpi](int32_t edge, double scale) {
-        return roundHalfUp(double(roundHalfUp(edge * scale)) * dpi * (1.0 / kBedUnitsPerInch));
-    };
-    return {toPixels(selection.m_top, yScale), toPixels(selection.m_left, xScale), toPixels(selection.m_bottom, yScale),
-            toPixels(selection.m_right, xScale)};
-}
+// Carries a selection from the preview into the cached scan that it shows. Nothing while the preview has no extent.
+std::optional<Trect> selectionInScanPixels(const cCollaborator& bus, const Trect& selection);
 
 }  // namespace dravix

@@ -11,7 +11,7 @@ namespace dravix::test {
 namespace {
 
 constexpr int kLevel = 257;
-constexpr int kStrong = 200 * kLevel, kWeak = 50 * kLevel;
+constexpr int kStrong = 200 * kLevel, kWeak = 20 * kLevel;
 
 char colorName(const Rgb& color)
 {

@@ -136,17 +136,7 @@ Trect Tthreshold::countedArea() const
     const Trect selection = getParamRect(kParamSelectionRect);
     if (selection.isEmpty())
         return kWholeImage;
-    if (m_rectAsIs)
-        return includingFarEdges(selection);
-
-    const Trect drawRect = getParamRect(kParamDrawRect);
-    if (drawRect.isEmpty())
-        return kWholeImage;
-    Trect scanRect = getParamRect(kParamScanRect);
-    const int rotation = getParam(kParamHwRotation);
-    if (getParamBool(kParamBrelScanEnabled) && (rotation == 90 || rotation == 270))
-        scanRect = {0, 0, scanRect.width(), scanRect.height()};
-    return includingFarEdges(selectionToScanPixels(selection, drawRect, scanRect, getParam(kParamCacheResolution)));
+    return includingFarEdges(m_rectAsIs ? selection : selectionInScanPixels(*this, selection).value_or(kWholeImage));
 }
 
 Status Tthreshold::pull(int& lines, TstripBuf& strip)

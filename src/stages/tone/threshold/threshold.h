@@ -60,7 +60,7 @@ private:
     Trect m_counted;
     std::vector<uint32_t> m_histogram = std::vector<uint32_t>(kMaxSample + 1);
     int64_t m_pixelCount = 0;
-    Thistogram m_histogramBW{};
+    LevelCounts m_histogramBW{};
     int64_t m_publishedCount = 0;
 };
 
