@@ -13,7 +13,7 @@ void TessaryRectangularizeRegion(const TessaryAnalysis& analysis, TessaryRegion&
 // row of the page.
 bool TessaryRectangularizePolygonRegionFromBBox(const TessaryAnalysis& analysis, TessaryRegion& region, const Box& box);
 
-// The region with every notch along a row or a column filled in.
-void TessaryRetraceRegion(TessaryRegion& region);
+// Fills every notch along a row or a column. The region must be in one piece, as a traced one is.
+void TessaryRetraceRegion(TessaryRegion& region, const Box& page);
 
 }  // namespace dravix::zoning

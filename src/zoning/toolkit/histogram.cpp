@@ -34,23 +34,6 @@ std::vector<Value> movingAverage(std::span<const Value> values, int32_t halfWidt
     return means;
 }
 
-// The first of the windows inside the range that have the largest sum.
-Interval densestWindow(std::span<const double> values, Interval range)
-{
-    const int32_t width = std::min(peakWindowWidth(values.size()), range.length());
-    Interval best{range.begin, range.begin + width};
-    double sum = sumOf(values, best);
-    double bestSum = sum;
-    for (int32_t end = best.end; end < range.end; ++end) {
-        sum += values[end] - values[end - width];
-        if (sum > bestSum) {
-            bestSum = sum;
-            best = {end + 1 - width, end + 1};
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 Histogram histogramOf(const Plane& plane)
@@ -98,6 +81,22 @@ Histogram TessaryMovingAverageInt(std::span<const int32_t> values, int32_t halfW
 
 int32_t peakWindowWidth(size_t bins) { return std::max(1, truncateTo(static_cast<double>(bins) * kPeakWindowShare)); }
 
+Interval densestWindow(std::span<const double> values, Interval range, int32_t width)
+{
+    width = std::min(width, range.length());
+    Interval best{range.begin, range.begin + width};
+    double sum = sumOf(values, best);
+    double bestSum = sum;
+    for (int32_t end = best.end; end < range.end; ++end) {
+        sum += values[end] - values[end - width];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = {end + 1 - width, end + 1};
+        }
+    }
+    return best;
+}
+
 Peak peakWithin(std::span<const double> values, Interval window)
 {
     const auto highest = std::max_element(values.begin() + window.begin, values.begin() + window.end);
@@ -116,7 +115,7 @@ Peak TessaryFindDensestWindow(std::span<const double> values, int32_t start)
     const auto size = static_cast<int32_t>(values.size());
     if (start < 0 || start > size - peakWindowWidth(values.size()))
         return {};
-    return peakWithin(values, densestWindow(values, {start, size}));
+    return peakWithin(values, densestWindow(values, {start, size}, peakWindowWidth(values.size())));
 }
 
 Peak TessaryFindHistogramPeak(std::span<const int32_t> bins, Interval range)
@@ -124,7 +123,7 @@ Peak TessaryFindHistogramPeak(std::span<const int32_t> bins, Interval range)
     if (range.begin < 0 || range.end > std::ssize(bins) || range.length() < 1)
         return {};
     const std::vector<double> values(bins.begin(), bins.end());
-    return peakWithin(values, densestWindow(values, range));
+    return peakWithin(values, densestWindow(values, range, peakWindowWidth(values.size())));
 }
 
 }  // namespace dravix::zoning

@@ -61,6 +61,10 @@ struct Peak {
 // The width of the window in which the dominant peak of that many bins is sought: 48 for 256.
 int32_t peakWindowWidth(size_t bins);
 
+// The first of the windows of that width inside the range that have the largest sum; a narrower range is its own
+// window.
+Interval densestWindow(std::span<const double> values, Interval range, int32_t width);
+
 // The first highest value of a window, which must not be empty, with the flanks that fall from it inside the window.
 Peak peakWithin(std::span<const double> values, Interval window);
 
