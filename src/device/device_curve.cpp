@@ -14,14 +14,4 @@ const Ttonemap& deviceGammaCurve()
     return curve;
 }
 
-const Ttonemap& deviceSrgbCurve()
-{
-    static const Ttonemap curve = [] {
-        Ttonemap srgb;
-        srgb.setSrgb();
-        return srgb;
-    }();
-    return curve;
-}
-
 }  // namespace dravix

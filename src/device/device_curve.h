@@ -1,4 +1,4 @@
-// What the device's lookup-table stage and the decompressor share: the standard coding curves, and the tables as they
+// What the device's lookup-table stage and the decompressor share: the standard coding curve, and the tables as they
 // go to the driver.
 #pragma once
 
@@ -10,9 +10,8 @@
 
 namespace dravix {
 
-// Both are built once.
+// Built once.
 const Ttonemap& deviceGammaCurve();
-const Ttonemap& deviceSrgbCurve();
 
 // The value of kParamHwLutTables.
 struct TdeviceLut {

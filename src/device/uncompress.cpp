@@ -1,6 +1,7 @@
 #include "device/uncompress.h"
 
 #include "device/device_curve.h"
+#include "pipeline/srgb_curve.h"
 
 namespace dravix {
 namespace {
@@ -82,7 +83,7 @@ Offer TunCompress::fillTables(TlutControl& control)
     const bool srgb = getParamBool(kParamDeviceSrgb);
     Ttonemap& curve = m_compression.m_curve;
     if (srgb)
-        curve.assign(deviceSrgbCurve());
+        curve.assign(srgbCurve());
     else if (m_deviceCurve)
         limitDarkSlope(curve);
     else
@@ -95,7 +96,7 @@ Offer TunCompress::fillTables(TlutControl& control)
 
 const Ttonemap& TunCompress::standardCurve() const
 {
-    return getParamBool(kParamDeviceSrgb) ? deviceSrgbCurve() : deviceGammaCurve();
+    return getParamBool(kParamDeviceSrgb) ? srgbCurve() : deviceGammaCurve();
 }
 
 // The negotiation may end before the tables are offered, and a device need not take them, so our own curve is not

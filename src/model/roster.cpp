@@ -3,6 +3,8 @@
 #include "analysis/exposure/negative/negative_stage.h"
 #include "analysis/exposure/positive/print_stage.h"
 #include "analysis/exposure/positive/transparency_stage.h"
+#include "analysis/image_type/auto_type.h"
+#include "analysis/selection/auto_select.h"
 #include "device/uncompress.h"
 #include "pipeline/cache/image_cache.h"
 #include "pipeline/input_buffer.h"
@@ -59,7 +61,9 @@ void replaceStage(Stage& stage, const cCollaborator& bus, cCollaborator::Keys se
 
 ScanRoster::ScanRoster(cParamRoot* root)
     : spool(make_unique<TcacheSpool>(root)),
+      autoSelect(make_unique<TautoSelect>(root)),
       cache(make_unique<TnoRescanCache>(root)),
+      autoType(make_unique<TautoType>(root)),
       inputBuffer(make_unique<TinpBuf>(root)),
       unCompress(make_unique<TunCompress>(root)),
       geomMap(make_unique<TgeomMap>(root)),

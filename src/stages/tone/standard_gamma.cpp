@@ -1,22 +1,13 @@
 #include "stages/tone/standard_gamma.h"
 
+#include "pipeline/srgb_curve.h"
+
 namespace dravix {
 namespace {
 
 constexpr double kSrgbGammaAbove = 2.19;
 constexpr double kSrgbGammaBelow = 2.21;
 constexpr double kMaxToeSlope = 16.0;
-
-// Every entry takes a power, so the process builds this curve once.
-const Ttonemap& srgbCurve()
-{
-    static const Ttonemap curve = [] {
-        Ttonemap map;
-        map.setSrgb();
-        return map;
-    }();
-    return curve;
-}
 
 }  // namespace
 
