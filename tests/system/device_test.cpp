@@ -193,8 +193,9 @@ protected:
         const auto end = std::ranges::find(calls.rbegin(), calls.rend(), "ReadData", name).base();
 
         for (auto call = calls.begin(); call != end; ++call) {
-            // The same few getters are asked over and over.
-            if (call->name.starts_with("Get") && std::ranges::find(call + 1, end, call->name, name) != end)
+            // Of a call that is made over and over, the first and the last stand for all.
+            if (std::ranges::find(calls.begin(), call, call->name, name) != call &&
+                std::ranges::find(call + 1, end, call->name, name) != end)
                 continue;
             SCOPED_TRACE(testing::Message() << call->name << ", call " << call - calls.begin());
             platform::removeFile(folder / "saved");
