@@ -1,5 +1,5 @@
-// Runs both film finders on their holders and on images that are nothing of the kind, all the size of a letter page at
-// 75 dpi. None should take more than twenty times as long as a holder.
+// Runs both film finders on their holders and on images that are nothing of the kind, at 75 dpi. A letter page is
+// rid of specks before it is traced; a small holder is not.
 #include <benchmark/benchmark.h>
 
 #include "finder/film/holders.h"
@@ -22,12 +22,14 @@ void onPattern(benchmark::State& state, FilmFinder find)
 {
     const Pattern& pattern = kHostilePatterns[state.range(0)];
     state.SetLabel(pattern.name);
-    findFrames(state, find, Page().paint(kLetterPage, pattern.greyAt));
+    const Box size = state.range(1) ? kLetterPage : kSmallHolder;
+    findFrames(state, find, Page(size).paint(size, pattern.greyAt));
 }
 
 void everyPattern(benchmark::internal::Benchmark* run)
 {
-    run->DenseRange(0, std::ssize(kHostilePatterns) - 1)->Unit(benchmark::kMillisecond);
+    run->ArgNames({"pattern", "letter"})->Unit(benchmark::kMillisecond);
+    run->ArgsProduct({benchmark::CreateDenseRange(0, std::ssize(kHostilePatterns) - 1, 1), {false, true}});
 }
 
 BENCHMARK_CAPTURE(findFrames, slides, TessaryFindSlides, slideHolder(kLetterPage))->Unit(benchmark::kMillisecond);
