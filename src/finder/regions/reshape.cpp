@@ -3,11 +3,14 @@
 #include <numeric>
 #include <tuple>
 
+#include "zoning/toolkit/angle_histogram.h"
 #include "zoning/toolkit/skew_frame.h"
 
 namespace dravix::zoning {
 
 namespace {
+
+constexpr double kNegligibleDeterminant = 1e-6;
 
 // One run for each row. In a connected shape a pixel has some of the shape both above and below it exactly when the
 // rows up to its own and the rows from its own on both reach that far, so no mask is needed.
@@ -67,6 +70,27 @@ void TessaryRetraceRegion(TessaryRegion& region, const Box& page)
 {
     if (region.m_vertices.size() > kRectangleVertices)
         std::ignore = region.setPolygon(outlineOf(filledRows(region.m_runs)), page);
+}
+
+Polygon TessarySkewedBoxRegion(const TessaryAnalysis& analysis, const Box& box)
+{
+    const double slope = std::abs(std::tan(analysis.m_Skew));
+    const double determinant = 1 - slope * slope;
+    if (isLevel(analysis.m_Skew) || determinant < kNegligibleDeterminant)
+        return rectangleOf(box);
+    // How far the rectangle's top side reaches along x.
+    const double reach = (box.width() - box.height() * slope) / determinant;
+    if (reach < 0 || reach > box.width())
+        return rectangleOf(box);
+
+    const auto [left, right, top, bottom] = box;
+    const int32_t dx = TessaryRound(box.width() - reach);
+    const int32_t dy = TessaryRound(reach * slope);
+    if (analysis.m_Skew > 0)
+        return clampedTo(quadrilateral({left + dx, top}, {left, bottom - dy}, {right - dx, bottom}, {right, top + dy}),
+                         box);
+    return clampedTo(quadrilateral({left, top + dy}, {left + dx, bottom}, {right, bottom - dy}, {right - dx, top}),
+                     box);
 }
 
 }  // namespace dravix::zoning

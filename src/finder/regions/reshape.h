@@ -16,4 +16,8 @@ bool TessaryRectangularizePolygonRegionFromBBox(const TessaryAnalysis& analysis,
 // Fills every notch along a row or a column. The region must be in one piece, as a traced one is.
 void TessaryRetraceRegion(TessaryRegion& region, const Box& page);
 
+// The rectangle, turned by m_Skew, whose corners lie on the four sides of the box. It is the box itself when the skew
+// is slight, and when no such rectangle exists.
+Polygon TessarySkewedBoxRegion(const TessaryAnalysis& analysis, const Box& box);
+
 }  // namespace dravix::zoning

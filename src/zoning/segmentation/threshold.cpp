@@ -119,11 +119,8 @@ void TessaryComputeThreshold(TessaryAnalysis& analysis)
 
 void TessaryBinarize(TessaryAnalysis& analysis)
 {
-    const auto codeOf = [threshold = analysis.m_threshold](uint8_t grey) {
-        return grey < threshold ? kForeground : kBackground;
-    };
-    analysis.m_binary = Mask(analysis.page());
-    std::ranges::transform(analysis.m_gray.pixels(), analysis.m_binary.pixels().begin(), codeOf);
+    analysis.m_binary =
+        maskWhere(analysis.m_gray, [threshold = analysis.m_threshold](uint8_t grey) { return grey < threshold; });
     analysis.m_work = analysis.m_binary;
 }
 

@@ -1,34 +1,81 @@
 #include "zoning/toolkit/angle_histogram.h"
 
-#include <cmath>
+#include <array>
 
-#include "zoning/round.h"
+#include "platform/numeric.h"
 
 namespace dravix::zoning {
 
 namespace {
 
-constexpr double kAngleBinsPerRadian = 229.1831180523142;
 constexpr double kAlignedPixels = 1e-6;
 constexpr int32_t kWidestTieBins = 4;
 constexpr double kSmallestSkewRadians = 0.010472975511966666;
 
-}  // namespace
-
-int32_t angleBinOf(double dx, double dy)
+// The tangent of the folded direction, from -1 to 1.
+double foldedSlope(double dx, double dy)
 {
-    if (std::abs(dx) < kAlignedPixels || std::abs(dy) < kAlignedPixels)
-        return kLevelAngleBin;
-    const double angle = std::abs(dx) >= std::abs(dy) ? std::atan(dy / dx) : -std::atan(dx / dy);
-    return kLevelAngleBin + TessaryRound(angle * kAngleBinsPerRadian);
+    const double across = std::min(std::abs(dx), std::abs(dy));
+    const double along = std::max(std::abs(dx), std::abs(dy));
+    if (across < kAlignedPixels)
+        return 0;
+    return std::copysign(across / along, dx * dy * (std::abs(dx) - std::abs(dy)));
 }
 
-Histogram voteOnAngles(std::span<const Centroid> points)
+// Finds a slope's bin without an arc tangent. The slopes are cut into cells so narrow that each holds at most one
+// border between bins.
+class SlopeBins {
+public:
+    SlopeBins()
+    {
+        const auto borderAbove = [](int32_t bin) {
+            return std::tan((bin - kLevelAngleBin + 0.5) / kAngleBinsPerRadian);
+        };
+        int32_t bin = 0;
+        for (size_t cell = 0; cell < m_cells.size(); ++cell) {
+            while (borderAbove(bin) <= static_cast<double>(cell) / kCellsPerUnit - 1)
+                ++bin;
+            m_cells[cell] = {bin, borderAbove(bin)};
+        }
+    }
+
+    int32_t binOf(double slope) const
+    {
+        const Cell& cell = m_cells[truncateTo((slope + 1) * kCellsPerUnit)];
+        return cell.firstBin + (slope >= cell.border);
+    }
+
+private:
+    static constexpr int32_t kCellsPerUnit = 256;
+
+    struct Cell {
+        int32_t firstBin;
+        double border;  // the slope at which the next bin starts
+    };
+
+    std::array<Cell, 2 * kCellsPerUnit + 1> m_cells;
+};
+
+const SlopeBins& slopeBins()
 {
+    static const SlopeBins bins;
+    return bins;
+}
+
+}  // namespace
+
+int32_t angleBinOf(double dx, double dy) { return slopeBins().binOf(foldedSlope(dx, dy)); }
+
+Histogram voteOnAngles(std::span<const Centroid> points, double leastDistance)
+{
+    const SlopeBins& bins = slopeBins();
     Histogram votes(kAngleBins);
     for (size_t i = 0; i < points.size(); ++i) {
-        for (const Centroid& other : points.subspan(i + 1))
-            ++votes[angleBinOf(other.x - points[i].x, other.y - points[i].y)];
+        for (const Centroid& other : points.subspan(i + 1)) {
+            const double dx = other.x - points[i].x;
+            const double dy = other.y - points[i].y;
+            votes[bins.binOf(foldedSlope(dx, dy))] += std::abs(dx) + std::abs(dy) >= leastDistance;
+        }
     }
     return votes;
 }

@@ -52,6 +52,12 @@ constexpr Box unionOf(const Box& a, const Box& b)
     return {std::min(a.xmin, b.xmin), std::max(a.xmax, b.xmax), std::min(a.ymin, b.ymin), std::max(a.ymax, b.ymax)};
 }
 
+// Empty, and maybe inverted, when the boxes do not overlap.
+constexpr Box intersectionOf(const Box& a, const Box& b)
+{
+    return {std::max(a.xmin, b.xmin), std::min(a.xmax, b.xmax), std::max(a.ymin, b.ymin), std::min(a.ymax, b.ymax)};
+}
+
 // Boxes that only touch do not overlap.
 constexpr bool TessaryRectsOverlap(const Box& a, const Box& b)
 {

@@ -90,6 +90,27 @@ void fillColumns(Mask& mask, uint8_t code)
 
 }  // namespace
 
+void paintThrough(Mask& mask, const Mask& stencil, uint8_t stencilCode, uint8_t code)
+{
+    std::ranges::transform(mask.pixels(), stencil.pixels(), mask.pixels().begin(),
+                           [=](uint8_t own, uint8_t other) { return other == stencilCode ? code : own; });
+}
+
+std::vector<Point> foregroundPixels(const Mask& mask)
+{
+    std::vector<Point> pixels;
+    pixels.reserve(std::ranges::count(mask.pixels(), kForeground));
+    for (int32_t y = mask.box().ymin; y < mask.box().ymax; ++y) {
+        int32_t x = mask.box().xmin;
+        for (const uint8_t code : mask.row(y)) {
+            if (code == kForeground)
+                pixels.push_back({x, y});
+            ++x;
+        }
+    }
+    return pixels;
+}
+
 void TessaryPaintRegionRuns(Mask& mask, const RunTable& runs, uint8_t code)
 {
     const Box box = mask.box();

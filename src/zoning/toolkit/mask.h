@@ -12,6 +12,26 @@ inline constexpr uint8_t kEnclosed = 2;    // background that a region encloses
 // A plane of the three codes above; a new one is all background.
 using Mask = Plane;
 
+// Foreground where the plane's value passes the test.
+template <typename Test>
+Mask maskWhere(const Plane& plane, Test passes)
+{
+    Mask mask(plane.box());
+    std::ranges::transform(plane.pixels(), mask.pixels().begin(),
+                           [&](uint8_t value) { return passes(value) ? kForeground : kBackground; });
+    return mask;
+}
+
+// Gives the code to the pixels that hold `stencilCode` in the stencil, which is as large as the mask.
+void paintThrough(Mask& mask, const Mask& stencil, uint8_t stencilCode, uint8_t code);
+
+inline void intersect(Mask& mask, const Mask& other) { paintThrough(mask, other, kBackground, kBackground); }
+inline void subtract(Mask& mask, const Mask& other) { paintThrough(mask, other, kForeground, kBackground); }
+inline void unite(Mask& mask, const Mask& other) { paintThrough(mask, other, kForeground, kForeground); }
+
+// In reading order.
+std::vector<Point> foregroundPixels(const Mask& mask);
+
 // Paints the part of the table that lies in the mask.
 void TessaryPaintRegionRuns(Mask& mask, const RunTable& runs, uint8_t code);
 

@@ -1,0 +1,64 @@
+// Finds the photos on previews of the whole bed, in grey and in colour. No hostile bed should take more than twenty
+// times as long as three photos. The survey reports how well, rather than how fast, a hundred random beds come out.
+#include <benchmark/benchmark.h>
+
+#include "finder/beds.h"
+
+namespace dravix::zoning {
+namespace {
+
+void find(benchmark::State& state, const std::function<Page()>& draw)
+{
+    const TessaryAnalysis loaded = draw().load(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state) {
+        const TessaryAnalysis analysis = cropped(loaded);
+        if (analysis.m_status != TESSARY_OK)
+            state.SkipWithError("the finder failed");
+        state.counters["regions"] = static_cast<double>(analysis.m_full_regions.size());
+    }
+}
+
+// A photo counts as found when one region has all its corners within a tenth of an inch.
+void survey(benchmark::State& state)
+{
+    constexpr uint32_t kBeds = 100;
+    constexpr double kFoundPixels = 7.5;
+    double photos = 0, found = 0, cornerErrors = 0, skewErrors = 0;
+    for (auto _ : state) {
+        for (uint32_t seed = 0; seed < kBeds; ++seed) {
+            const Bed bed = randomBed(seed);
+            const TessaryAnalysis analysis = cropped(bed.page().load(kColourBits));
+            for (const Photo& photo : bed.photos) {
+                ++photos;
+                const auto region = std::ranges::find_if(analysis.m_full_regions, [&](const TessaryRegion& candidate) {
+                    return candidate.m_vertices.size() == kRectangleVertices &&
+                           photo.cornerError(candidate) <= kFoundPixels;
+                });
+                if (region == analysis.m_full_regions.end())
+                    continue;
+                ++found;
+                cornerErrors += photo.cornerError(*region);
+                skewErrors += photo.skewError(*region);
+            }
+        }
+    }
+    state.counters["photos"] = photos;
+    state.counters["found"] = found;
+    state.counters["cornerPixels"] = cornerErrors / found;
+    state.counters["skewDegrees"] = skewErrors / found;
+}
+
+const bool kRegistered = [] {
+    std::vector<HostileBed> beds = hostileBeds();
+    beds.insert(beds.begin(), {"threePhotos", [] { return threePhotos().page(); }});
+    for (const HostileBed& bed : beds) {
+        auto* run = benchmark::RegisterBenchmark((std::string("find/") + bed.name).c_str(), find, bed.draw);
+        run->ArgName("bits")->Arg(kGreyBits)->Arg(kColourBits)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+BENCHMARK(survey)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace dravix::zoning

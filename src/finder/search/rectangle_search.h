@@ -1,0 +1,17 @@
+// Looks for photos and documents as rectangles whose sides run along edges. It finds many overlapping candidates for
+// each; see overlaps/ for the choice among them.
+#pragma once
+
+#include "finder/skew/votes.h"
+
+namespace dravix::zoning {
+
+// Appends the candidates to m_full_regions and sets m_rectangle_candidate_count to the number of skews it tried. Only
+// the edges inside `objects` vote on the skews. Returns the best skew.
+SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges);
+
+// Raises the confidence of a final region by up to a hundred times when its outline lies on edges, and lowers it when
+// other outlines do so more.
+void weighByEdgeContact(TessaryAnalysis& analysis, const Mask& edges);
+
+}  // namespace dravix::zoning
