@@ -19,7 +19,8 @@ constexpr Color kLamp = Color::grey(0.95f), kHolder = Color::grey(0.002f);
 constexpr Color kFilmBase{0.56f, 0.33f, 0.21f};
 
 // Film grows denser by this much for each tenfold of light, from the least light that it records.
-constexpr float kFilmGamma = 0.55f, kFilmToe = 0.008f;
+// Deep shadows leave it nearly bare, as they do real film: the colour balance finds the base in them.
+constexpr float kFilmGamma = 0.7f, kFilmToe = 0.05f;
 
 // Upright frames hold a wide picture on its side.
 void addFrame(Scene& scene, const Picture& picture, double centreX, double centreY, bool upright)

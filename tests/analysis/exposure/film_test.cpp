@@ -26,8 +26,12 @@ TEST_F(SlideExposure, HighlightScalesAndMidtoneKeepsAPixelsColour)
         int highlight, midtone, red;
         double gain;
     };
-    for (const Case& each : {Case{0, 0, 16384, 1}, {100, 0, 8192, 4}, {-100, 0, 16384, 0.8}, {0, 100, 16384, 2},
-                             {0, -100, 32768, 0.5}, {0, 100, 400, 6}}) {
+    for (const Case& each : {Case{0, 0, 16384, 1},
+                             {100, 0, 8192, 4},
+                             {-100, 0, 16384, 0.8},
+                             {0, 100, 16384, 2},
+                             {0, -100, 32768, 0.5},
+                             {0, 100, 400, 6}}) {
         bus.setParam(kParamHighlight, each.highlight);
         bus.setParam(kParamMidtoneGamma, each.midtone);
         const auto [red, green, blue] = toned({each.red, each.red / 2, each.red / 4});

@@ -17,7 +17,8 @@ inline Image evenlySpread(const std::function<Rgb(double shade)>& colorOf)
 {
     constexpr int kWidth = 160, kHeight = 120;
     constexpr double kGoldenRatio = 0.6180339887498949;
-    return Image::rgb(kWidth, kHeight, [&](int x, int y) { return colorOf(std::fmod((y * kWidth + x) * kGoldenRatio, 1)); });
+    return Image::rgb(kWidth, kHeight,
+                      [&](int x, int y) { return colorOf(std::fmod((y * kWidth + x) * kGoldenRatio, 1)); });
 }
 
 inline Image ramp(double darkest, double lightest, const PerChannel<double>& tint = {1, 1, 1})

@@ -21,8 +21,12 @@ TEST_F(PrintExposure, AdjustmentsMoveColourAndGreyAlike)
     struct Case {
         int highlight, shadow, midtone, level, expected;
     };
-    for (const Case& each : {Case{100, 0, 0, 8192, 32767}, {-100, 0, 0, 65535, 49152}, {0, -100, 0, 2184, 0},
-                             {0, 100, 0, 0, 4369}, {0, 0, 100, 16384, 32768}, {0, 0, -100, 32768, 16384}}) {
+    for (const Case& each : {Case{100, 0, 0, 8192, 32767},
+                             {-100, 0, 0, 65535, 49152},
+                             {0, -100, 0, 2184, 0},
+                             {0, 100, 0, 0, 4369},
+                             {0, 0, 100, 16384, 32768},
+                             {0, 0, -100, 32768, 16384}}) {
         SCOPED_TRACE(each.level);
         bus.setParam(kParamHighlight, each.highlight);
         bus.setParam(kParamShadow, each.shadow);
@@ -64,8 +68,12 @@ TEST_F(PrintExposure, DropsTheWhitePointBelowPaper)
         double paperShare;
         int drop;
     };
-    for (const Case& each : {Case{false, 58000, 0.45, 7680}, {false, 58000, 0.25, 3840}, {false, 50000, 0.25, 3840},
-                             {false, 58000, 0.1, 0}, {true, 58000, 0.6, 7680}, {true, 58000, 0.45, 1280}}) {
+    for (const Case& each : {Case{false, 58000, 0.45, 7680},
+                             {false, 58000, 0.25, 3840},
+                             {false, 50000, 0.25, 3840},
+                             {false, 58000, 0.1, 0},
+                             {true, 58000, 0.6, 7680},
+                             {true, 58000, 0.45, 1280}}) {
         const Image page = evenlySpread([&](double shade) {
             const int level = shade < 0.01 ? 60000 : shade < each.paperShare ? each.paperLevel : 5000;
             return Rgb{level, level, level};
