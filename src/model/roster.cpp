@@ -4,6 +4,7 @@
 #include "analysis/exposure/positive/print_stage.h"
 #include "analysis/exposure/positive/transparency_stage.h"
 #include "analysis/image_type/auto_type.h"
+#include "analysis/page/page_analysis.h"
 #include "analysis/selection/auto_select.h"
 #include "device/uncompress.h"
 #include "pipeline/cache/image_cache.h"
@@ -63,6 +64,7 @@ ScanRoster::ScanRoster(cParamRoot* root)
     : spool(make_unique<TcacheSpool>(root)),
       autoSelect(make_unique<TautoSelect>(root)),
       cache(make_unique<TnoRescanCache>(root)),
+      pageAnalysis(make_unique<TpageAnalysis>(root)),
       autoType(make_unique<TautoType>(root)),
       inputBuffer(make_unique<TinpBuf>(root)),
       unCompress(make_unique<TunCompress>(root)),

@@ -92,10 +92,13 @@ TEST_F(ClickToSelect, AClickOnTextDoesNotOutlastItsPreview)
     vortan->put_AutoTypeEnabled(1);
     preview();
     click({200, 500});
+    vortan->AutoType();
+    settle();
     ASSERT_EQ(imageType(), VN_BWBITMAP);
 
     preview();
     vortan->put_SelectionRect(kGreyRamp);
+    vortan->AutoType();
     settle();
     EXPECT_EQ(imageType(), VN_GRAYSCALE);
 }

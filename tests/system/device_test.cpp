@@ -170,9 +170,11 @@ TEST_F(Device, AShortSheetKeepsItsShapeHoweverTheFeederFindsItsEnd)
                 EXPECT_NEAR(received().height(), received().width() * 1.5, 3);
                 EXPECT_EQ(quarterColors(received()), "rgby");
             }
+            // The page analysis of a preview trims a fed photo by a twentieth of an inch.
+            const int trim = previewed && feeder.type == Feeder::kForPhotos ? 10 : 0;
             const Image page = save();
-            EXPECT_NEAR(page.width(), 200, 2);
-            EXPECT_NEAR(page.height(), 300, 2);
+            EXPECT_NEAR(page.width(), 200 - trim, 2);
+            EXPECT_NEAR(page.height(), 300 - trim, 2);
             EXPECT_EQ(quarterColors(page), "rgby");
         }
     }

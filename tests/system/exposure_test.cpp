@@ -36,6 +36,9 @@ protected:
         vortan->put_AutoExposureEnabled(1);
         vortan->put_AutoColorEnabled(1);
         preview();
+        // The page analysis takes the light end of a ramp for the lid.
+        vortan->SelectAll();
+        settle();
     }
 
     static double castOf(const Rgb& color) { return double(color[0]) / color[2] - 1; }

@@ -208,6 +208,8 @@ TEST_F(Preview, TheSelectionIsTheWholePreviewUntilTheCallerMakesOne)
     const tagRECT whole = get(&IVortan::get_DrawRect);
     EXPECT_EQ(get(&IVortan::get_SelectionRect), whole);
     preview();
+    EXPECT_EQ(get(&IVortan::get_SelectionRect), get(&IVortan::get_DrawRect)) << "the picture covers the bed";
+    vortan->ClearSelection();
     EXPECT_EQ(get(&IVortan::get_SelectionRect), tagRECT{});
     EXPECT_FALSE(get(&IVortan::get_SelectionMade));
 
