@@ -53,8 +53,9 @@ void scaleToTwoThirds(benchmark::State& state)
     cParamRoot root;
     TscaleX across(&root);
     TscaleY down(&root);
-    across.setTargetWidth(saturateTo(state.range(0) * 2 / 3));
-    down.setTargetHeight(saturateTo(state.range(0) * 2 / 3));
+    const int32_t side = saturateTo(state.range(0) * 2 / 3);
+    across.setTargetSize(side, side);
+    down.setTargetSize(side, side);
     down.connect(&across);
     runPasses(state, root, across, down);
 }

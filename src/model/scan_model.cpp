@@ -88,10 +88,11 @@ void TimageModel::applyOutputSize()
     m_scan.scaleY->setResolution(resolution);
 }
 
+// Each needs both sides, as a preview is fitted into the target with its shape kept.
 void TimageModel::setScalerTargets(int width, int height)
 {
-    m_scan.scaleX->setTargetWidth(width);
-    m_scan.scaleY->setTargetHeight(height);
+    m_scan.scaleX->setTargetSize(width, height);
+    m_scan.scaleY->setTargetSize(width, height);
 }
 
 }  // namespace dravix

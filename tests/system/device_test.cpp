@@ -15,20 +15,6 @@ using ::testing::IsEmpty;
 
 constexpr int kLevel = 257;
 
-// The box around the dark pixels.
-tagRECT darkBox(const Image& picture)
-{
-    tagRECT box{picture.width(), picture.height(), 0, 0};
-    for (LONG y = 0; y < picture.height(); ++y) {
-        for (LONG x = 0; x < picture.width(); ++x) {
-            if (picture.at(x, y, 1) < 160 * kLevel)
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                       std::max(box.bottom, y + 1)};
-        }
-    }
-    return box;
-}
-
 class Device : public SessionTest {
 protected:
     // One by one and a half inches, in four colours.

@@ -50,7 +50,7 @@ Offer TscaleTarget::offerControl(const cCollaborator& bus, TscanControl& control
     return m_handedOver ? Offer::kPassOn : Offer::kBlocked;
 }
 
-// Asks the device for the target size, or for the nearest it can scan. True when it will deliver the target.
+// Asks the device for the target size, or for the nearest it can scan. True when nothing is left to do here.
 bool TscaleTarget::handOver(const cCollaborator& bus, TgeomControl& geometry, Axis axis)
 {
     TgeomControl::Axis& side = sideOf(geometry, axis);
@@ -60,8 +60,9 @@ bool TscaleTarget::handOver(const cCollaborator& bus, TgeomControl& geometry, Ax
     side.resolution = m_resolution;
     side.pixels = m_pixels[axis];
 
-    bool deviceScales = true;
     int32_t needed = neededResolution(side.pixels, side.extent);
+    // A bitmap from the device keeps the size and resolution it was scanned at, so both must be the final ones.
+    bool deviceScales = needed == m_resolution;
     if (bus.getParam(kParamPreviewValid)) {
         const bool output = bus.getParam(kParamRunState) == kRunOutput;
         if (!output && bus.getParam(kParamRunKind) == kRunKindSized) {

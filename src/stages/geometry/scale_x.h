@@ -17,7 +17,7 @@ public:
     Offer offerControl(TscanControl& control) override { return m_target.offerControl(*this, control, kAxisX); }
 
     // Each holds until the geometry stage next changes that value.
-    void setTargetWidth(int32_t pixels) { m_target.m_pixels[kAxisX] = pixels; }
+    void setTargetSize(int32_t width, int32_t height) { m_target.m_pixels = {width, height}; }
     void setResolution(int32_t dotsPerInch) { m_target.m_resolution = dotsPerInch; }
 
 protected:

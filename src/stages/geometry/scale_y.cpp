@@ -25,7 +25,7 @@ Offer TscaleY::offerControl(TscanControl& control)
 {
     // The preview has just been cut to the page that the feeder measured.
     if (m_extentChanged && getParam(kParamPreviewMode) && dynamic_cast<TgeomControl*>(&control))
-        setTargetHeight(getParam(kParamPreviewHeight));
+        m_target.m_pixels[kAxisY] = getParam(kParamPreviewHeight);
     return m_target.offerControl(*this, control, kAxisY);
 }
 

@@ -19,7 +19,7 @@ public:
     Status close() override;
 
     // Each holds until the geometry stage next changes that value.
-    void setTargetHeight(int32_t lines) { m_target.m_pixels[kAxisY] = lines; }
+    void setTargetSize(int32_t width, int32_t height) { m_target.m_pixels = {width, height}; }
     void setResolution(int32_t dotsPerInch) { m_target.m_resolution = dotsPerInch; }
 
 protected:

@@ -1,5 +1,6 @@
 #include "system/support/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -30,6 +31,15 @@ Image readTiff(const std::string& path)
     return picture;
 }
 
+void writeSamples(const std::string& path, const TimageFormat& format, int bits, std::span<const uint8_t> samples)
+{
+    platform::removeFile(path);
+    TiffDump file;
+    file.open(path,
+              {format.m_width, format.m_height, format.m_channels, bits, format.m_xResolution, format.m_yResolution});
+    file.append(samples);
+}
+
 }  // namespace
 
 Image quarters(int width, int height)
@@ -49,18 +59,30 @@ std::string quarterColors(const Image& picture)
     return names;
 }
 
+tagRECT darkBox(const Image& picture)
+{
+    tagRECT box{picture.width(), picture.height(), 0, 0};
+    for (LONG y = 0; y < picture.height(); ++y) {
+        for (LONG x = 0; x < picture.width(); ++x) {
+            if (picture.at(x, y, 1) < 160 * kLevel)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+void writeDeepTiff(const std::string& path, const Image& picture)
+{
+    writeSamples(path, picture.format, 16, picture.bytes);
+}
+
 void writeTiff(const std::string& path, const Image& picture)
 {
     std::vector<uint8_t> levels;
     for (size_t highByte = 1; highByte < picture.bytes.size(); highByte += 2)
         levels.push_back(picture.bytes[highByte]);
-
-    const TimageFormat& format = picture.format;
-    platform::removeFile(path);
-    TiffDump file;
-    file.open(path,
-              {format.m_width, format.m_height, format.m_channels, 8, format.m_xResolution, format.m_yResolution});
-    file.append(std::span<const uint8_t>(levels));
+    writeSamples(path, picture.format, 8, levels);
 }
 
 Image readPicture(const std::string& path)

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "dravix/vortan.h"
 #include "support/stage_fixtures.h"
 
 namespace dravix::test {
@@ -13,8 +14,12 @@ Image quarters(int width = 600, int height = 900);
 // 'r', 'g', 'b' or 'y' at the centre of each quarter of a picture, in reading order; '?' for any other colour.
 std::string quarterColors(const Image& picture);
 
-// A 24-bit TIFF at the picture's resolution.
+// The box around the dark pixels.
+tagRECT darkBox(const Image& picture);
+
+// A TIFF of 8 or of 16 bits a sample, at the picture's resolution.
 void writeTiff(const std::string& path, const Image& picture);
+void writeDeepTiff(const std::string& path, const Image& picture);
 
 // A BMP of 1, 4, 8 or 24 bits, or a grey or colour TIFF.
 Image readPicture(const std::string& path);

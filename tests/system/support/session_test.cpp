@@ -55,6 +55,8 @@ void SessionTest::scanFromFile(const std::string& path)
     kFileSourceKey.setText("ScanFilePath", path);
 }
 
+void SessionTest::scanFromScanner() { kFileSourceKey.setNumber("ScanFromFile", 0); }
+
 void SessionTest::release()
 {
     photos.reset();

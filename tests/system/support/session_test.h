@@ -41,6 +41,7 @@ protected:
     void start();
     void startWithFile(const Image& picture = quarters());
     void scanFromFile(const std::string& path);
+    void scanFromScanner();
     // Without a word to the session.
     void release();
 

@@ -102,6 +102,9 @@ void TselMap::forgetGeometry()
     plain.m_scanArea = plain.m_resetScanRect = m_scanArea;
     plain.m_previewRect = m_previewRect;
     plain.m_selectionPreview = m_selectionRectPreview = m_selectionPreview;
+    // A fed page without photos is still on show, and can be selected from.
+    if (getParam(kParamPreviewValid))
+        plain.setPreviewScales(m_scanArea, m_previewRect);
     static_cast<TselMapState&>(*this) = plain;
 }
 
