@@ -18,10 +18,11 @@ constexpr int kNearlyBlack = 393;
 constexpr int kNearlyWhiteInColor = 58982;
 constexpr int kNearlyWhiteInMonochrome = 55705;
 
-// The reach of a search for the balance, as a density. A thin negative gets a finer second search.
+// The reach of a search for the balance, as a density. A dense negative, which needs little exposure, gets a finer
+// second search.
 constexpr double kBalanceReach = 0.2;
 constexpr double kFineBalanceReach = 0.05;
-constexpr double kThinNegativeDensity = 0.08;
+constexpr double kDenseNegativeExposure = 0.08;
 
 double midtoneToDensity(int midtone) { return midtone * 0.01 + kNormalExposureDensity; }
 int densityToMidtone(double density) { return truncateTo<int16_t>((density - kNormalExposureDensity) * 100); }
@@ -126,7 +127,7 @@ void TautoColorNegative::solveColor()
     });
 
     setExposure(density);
-    balanceColor(rough, density < kThinNegativeDensity ? kFineBalanceReach : kBalanceReach, 1);
+    balanceColor(rough, density < kDenseNegativeExposure ? kFineBalanceReach : kBalanceReach, 1);
 }
 
 void TautoColorNegative::solveMonochrome()
@@ -140,14 +141,14 @@ void TautoColorNegative::solveMonochrome()
     m_state.adjustments.midtone = densityToMidtone(m_offsets[0] + solveMonochromeExposure(measure, remeasure));
 }
 
-// The contrast follows the exposure: thin negatives are printed harder at the top and softer at the bottom, and dense
+// The contrast follows the exposure: dense negatives are printed harder at the top and softer at the bottom, and thin
 // ones the other way round. The midtone may leave its range meanwhile.
 void TautoColorNegative::setExposure(double density)
 {
     const int midtone = densityToMidtone(density);
-    const int thinness = Ttonemap::mapLinear(midtone, -20, -80, 0, 30);
-    m_state.adjustments = {.highlight = midtone > 0 ? Ttonemap::mapLinear(midtone, 20, 50, 0, -25) : thinness,
-                           .shadow = midtone > 0 ? Ttonemap::mapLinear(midtone, 20, 50, 0, -20) : thinness,
+    const int denseLift = Ttonemap::mapLinear(midtone, -20, -80, 0, 30);
+    m_state.adjustments = {.highlight = midtone > 0 ? Ttonemap::mapLinear(midtone, 20, 50, 0, -25) : denseLift,
+                           .shadow = midtone > 0 ? Ttonemap::mapLinear(midtone, 20, 50, 0, -20) : denseLift,
                            .midtone = midtone};
 }
 
