@@ -50,6 +50,14 @@ protected:
         vortan->put_FinalResolution(300);
     }
 
+    // Left to itself, the preview would select the darker half as an object on the bed.
+    void previewWholePicture()
+    {
+        preview();
+        vortan->put_SelectionRect({0, 0, kSide, kSide});
+        settle();
+    }
+
     std::pair<int, int> halfLevels(const Image& picture) const
     {
         return {picture.at(10, 10, 1) / kLevel, picture.at(kSide - 10, 10, 1) / kLevel};
@@ -59,7 +67,7 @@ protected:
 TEST_F(Tone, EachImageTypeHasItsDepthAndKeepsTheColourAsFarAsItCan)
 {
     startWithExactly(halves({30000, 9000, 4000}, grey(50000)));
-    preview();
+    previewWholePicture();
     const Image color = save();
     const auto savedBits = [&] { return BmpHeader::parse(readFile(folder / "saved"))->bitCount; };
     EXPECT_EQ(savedBits(), 24);
@@ -131,7 +139,7 @@ TEST_F(Tone, TheAutomaticThresholdLiesBetweenInkAndPaper)
 {
     startWithExactly(Image::grey(kSide, kSide, [](int x, int) { return x < kSide / 2 ? 1000 : 50000; }));
     vortan->put_ImageType(VN_BWBITMAP);
-    preview();
+    previewWholePicture();
     EXPECT_EQ(get(&IVortan::get_BlackWhiteThreshold), 25010);
 
     std::vector<LONG> counts(kHistogramBinCount);
