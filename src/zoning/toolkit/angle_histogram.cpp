@@ -1,6 +1,7 @@
 #include "zoning/toolkit/angle_histogram.h"
 
 #include <array>
+#include <limits>
 
 #include "platform/numeric.h"
 
@@ -12,14 +13,14 @@ constexpr double kAlignedPixels = 1e-6;
 constexpr int32_t kWidestTieBins = 4;
 constexpr double kSmallestSkewRadians = 0.010472975511966666;
 
-// The tangent of the folded direction, from -1 to 1.
+// The tangent of the folded direction, from -1 to 1. It has no branch, not even for two equal points, so that it
+// vectorises.
 double foldedSlope(double dx, double dy)
 {
     const double across = std::min(std::abs(dx), std::abs(dy));
     const double along = std::max(std::abs(dx), std::abs(dy));
-    if (across < kAlignedPixels)
-        return 0;
-    return std::copysign(across / along, dx * dy * (std::abs(dx) - std::abs(dy)));
+    const double turn = across < kAlignedPixels ? 0 : across;
+    return std::copysign(turn / (along + std::numeric_limits<double>::min()), dx * dy * (std::abs(dx) - std::abs(dy)));
 }
 
 // Finds a slope's bin without an arc tangent. The slopes are cut into cells so narrow that each holds at most one
@@ -70,11 +71,15 @@ Histogram voteOnAngles(std::span<const Centroid> points, double leastDistance)
 {
     const SlopeBins& bins = slopeBins();
     Histogram votes(kAngleBins);
+    std::vector<double> slopes(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
-        for (const Centroid& other : points.subspan(i + 1)) {
-            const double dx = other.x - points[i].x;
-            const double dy = other.y - points[i].y;
-            votes[bins.binOf(foldedSlope(dx, dy))] += std::abs(dx) + std::abs(dy) >= leastDistance;
+        const Centroid point = points[i];
+        for (size_t j = 0; j < i; ++j)
+            slopes[j] = foldedSlope(point.x - points[j].x, point.y - points[j].y);
+        for (size_t j = 0; j < i; ++j) {
+            if (leastDistance == 0 ||
+                std::abs(point.x - points[j].x) + std::abs(point.y - points[j].y) >= leastDistance)
+                ++votes[bins.binOf(slopes[j])];
         }
     }
     return votes;
