@@ -151,7 +151,7 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
     const auto saveNext = [&] { save(format, numbered(pattern, ++saved)); };
 
     // Sheets that are still in the tray are scanned as they come; a preview has fed them all, and kept them.
-    while (get(&IVortan2::get_ADFEnabled) && get(&IVortan::get_ADFReady))
+    while (get(&IVortan2::get_ADFEnabled) && get(&IVortan::get_ADFReady) && !get(&IVortan::get_BrelScanEnabled))
         saveNext();
     if (saved > 0)
         return;

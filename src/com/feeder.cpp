@@ -14,6 +14,8 @@ STDMETHODIMP CVortan::put_ADFEnabled(LONG value)
         const CMethodGuard guard(*this);
         startTimer(/*slow=*/true);
         setParam(kParamADFEnabled, value);
+        // A set of pages that is broken off here never reaches its end, and no later preview would scan afresh.
+        m_feederResetPending = true;
         return S_OK;
     });
 }
@@ -95,12 +97,18 @@ void CVortan::turnToPage(LONG page)
 
 bool CVortan::lastErrorEndsPages() const { return m_lastError != kNoError && m_lastError != kUserCancel; }
 
+// A scan of film takes no sheet, and so would never empty the tray.
+bool CVortan::nextScanFeedsASheet() const
+{
+    return getParamBool(kParamADFEnabled) && getParamBool(kParamADFReady) && !getParamBool(kParamBrelScanEnabled);
+}
+
 // Called at the end of every preview run.
 void CVortan::continueMultiPagePreview()
 {
     if (getParamBool(kParamHwAdfFlag))
         return;
-    if (getParamBool(kParamADFEnabled) && getParamBool(kParamADFReady))
+    if (nextScanFeedsASheet())
         previewNextPage();
     else
         returnToFirstPage();
@@ -115,6 +123,7 @@ void CVortan::previewNextPage()
 
     ++m_feederPage;
     m_feederResetPending = false;
+    m_zoomed = false;
     fire({kParamCacheSpoolReset, kParamPreview});
     ClearSelection();
 }

@@ -117,8 +117,7 @@ STDMETHODIMP CVortan::Print(LONG printDC)
         }
 
         fire(kParamPublishScanArea);
-        const bool feedsPages = !previewsFirst && getParamBool(kParamADFEnabled) && getParamBool(kParamADFReady);
-        setParam(feedsPages ? kParamPrintAdfPages : kParamPrintPage, printDC);
+        setParam(!previewsFirst && nextScanFeedsASheet() ? kParamPrintAdfPages : kParamPrintPage, printDC);
         return S_OK;
     });
 }

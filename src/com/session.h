@@ -371,6 +371,7 @@ private:
     void stepPage(DeferredCommand direction);
     void turnToPage(LONG page);
     bool lastErrorEndsPages() const;
+    bool nextScanFeedsASheet() const;
     void continueMultiPagePreview();
     void previewNextPage();
     void returnToFirstPage();

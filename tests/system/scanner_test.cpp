@@ -72,6 +72,37 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
     EXPECT_FALSE(get(&IVortan::get_CanUnZoom));
 }
 
+TEST_F(Feeder, SwitchedOffBetweenTwoSheetsItLeavesTheNextPreviewToTheFlatbed)
+{
+    startFeeding();
+    startSlowPreview();
+    sink->react = [&](const Event& event) {
+        environment.clock.advance(1000);
+        return event.isImage(VN_IMAGECALLBACK_DIB_HEADER) ? vortan->put_ADFEnabled(0) : S_OK;
+    };
+    while (get(&IVortan2::get_ADFEnabled))
+        tick();
+    sink->react = nullptr;
+    settle();
+
+    scanner->bed = plainScene({0.6f, 0.6f, 0.03f});
+    for (int round = 0; round < 2; ++round) {
+        scanner.script().clearLog();
+        preview();
+        EXPECT_THAT(scanner.script().callsOf("StartScan"), ::testing::SizeIs(1));
+        EXPECT_EQ(quarterColors(received()), "yyyy");
+    }
+}
+
+TEST_F(Feeder, SheetsInTheTrayDoNotMakeAFilmPreviewGoOnForEver)
+{
+    scanner->adapter.holder.lay(plainScene(Color::grey(0.3f)));
+    startFeeding();
+    vortan->put_BrelScanEnabled(1);
+    preview();
+    EXPECT_EQ(scanner.device().scanCount, 1);
+}
+
 TEST_F(Feeder, PrintsItsSheetsAsOneDocument)
 {
     using enum platform::SpoolerCall;

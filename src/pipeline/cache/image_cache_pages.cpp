@@ -27,6 +27,8 @@ void TnoRescanCache::moveToPage(int page)
     if (!m_pageStored && getParamBool(kParamADFEnabled) && getParamBool(kParamADFReady)) {
         // The sheets are still coming in, and the next preview records this page.
         m_currentPage = page;
+        // Or the next preview would show the zoomed page again, and leave the sheet in the tray.
+        m_zoomed = false;
     } else if (page <= m_pageCount && m_lastError == kNoError) {
         m_currentPage = page;
         fire(kParamCacheStoreRecord);

@@ -1,0 +1,142 @@
+// A caller that does anything at any time: between ticks, in mid-run, and from inside its sink. Whatever comes of the
+// calls, the engine must come to rest, stay within its memory, and scan properly afterwards.
+//
+// --gtest_random_seed=N tries other sequences.
+#include <random>
+
+#include "system/support/session_test.h"
+
+namespace dravix::test {
+namespace {
+
+constexpr int kSequences = 6;
+constexpr int kCallsPerSequence = 80;
+constexpr int kDeepestNesting = 2;
+
+class Reentrancy : public SessionTest {
+protected:
+    LONG below(int limit) { return static_cast<LONG>(random() % limit); }
+
+    tagRECT anyRect()
+    {
+        const LONG left = below(60), top = below(90);
+        return {left, top, left + below(60), top + below(90)};
+    }
+
+    void callAnyMember()
+    {
+        tagPOINT point{below(80), below(120)};
+        VN_TWAIN_IMAGE_INFO info;
+        VN_COLOR_VAL color;
+#define CALL(call)           \
+    {                        \
+#call, [&] { call; } \
+    }
+        const std::pair<const char*, std::function<void()>> calls[] = {
+            CALL(vortan->Preview()),
+            CALL(vortan->Zoom()),
+            CALL(vortan->UnZoom()),
+            CALL(vortan->put_SelectionRect(anyRect())),
+            CALL(vortan->ClearSelection()),
+            CALL(vortan->Click2Select(&point)),
+            CALL(vortan->get_PixelColor(point, &color)),
+            CALL(vortan->put_ImageType(below(8))),
+            CALL(vortan->put_FinalResolution(50 + below(150))),
+            CALL(vortan->put_RotateTo90(below(4))),
+            CALL(vortan->put_Mirror(below(2))),
+            CALL(vortan->put_Saturation(below(15) / 10.0)),
+            CALL(vortan->AutoExpose()),
+            CALL(vortan->ResetControls()),
+            CALL(vortan->put_DemoireEnabled(below(2))),
+            CALL(vortan->put_DeepPixelEnabled(below(2))),
+            CALL(vortan->put_BrelScanEnabled(below(2))),
+            CALL(vortan->put_PhotoNegativeEnabled(below(2))),
+            CALL(vortan->put_AutoCropEnabled(below(2))),
+            CALL(vortan->put_AutoStraightenEnabled(below(2))),
+            CALL(vortan->put_ADFEnabled(below(4) == 0)),
+            CALL(vortan->NextPageADFMultiPagePreview()),
+            CALL(vortan->ClearError()),
+            CALL(vortan->Startup()),
+            CALL(vortan->get_TwainImageInfo(&info)),
+            CALL(vortan->SaveToWIA()),
+            CALL(saveAs("any", below(2) ? UI_BMP : UI_TIFF)),
+            CALL(photos->put_MultiPhotoEnabled(below(2))),
+            CALL(photos->AddPhoto(anyRect())),
+            CALL(photos->put_CurrentPhoto(below(3))),
+            CALL(photos->DeleteCurrentPhoto()),
+        };
+#undef CALL
+        const auto& [name, call] = calls[below(std::size(calls))];
+        history += std::string(2 * nesting, ' ') + name + '\n';
+        ++nesting;
+        call();
+        --nesting;
+    }
+
+    void runSequence()
+    {
+        sink->react = [&](const Event& event) {
+            environment.clock.advance(below(600));
+            if (nesting < kDeepestNesting && below(40) == 0)
+                callAnyMember();
+            return event.kind == Event::kImage && below(400) == 0 ? kCancelJob : S_OK;
+        };
+        for (int call = 0; call < kCallsPerSequence; ++call) {
+            callAnyMember();
+            if (below(2))
+                tick();
+            sink->events.clear();
+        }
+        sink->react = nullptr;
+        settle();
+    }
+
+    void returnToPlainScanning()
+    {
+        vortan->put_ADFEnabled(0);
+        vortan->put_BrelScanEnabled(0);
+        photos->DeleteAllPhotos();
+        photos->put_MultiPhotoEnabled(0);
+        vortan->put_AutoCropEnabled(0);
+        vortan->put_AutoStraightenEnabled(0);
+        vortan->put_ImageType(VN_COLOR);
+        vortan->ClearError();
+        settle();
+    }
+
+    std::mt19937 random;
+    std::string history;
+    int nesting = 0;
+};
+
+TEST_F(Reentrancy, AnySequenceOfCallsLeavesAnEngineThatScans)
+{
+    writeTiff(inputs / "bed.tif", quarters(240, 360));
+    const auto scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
+    scanner->bed = scene;
+    scanner->adapter.holder.lay(scene);
+    scanner->feeder.width = scene.width;
+    scanner->feeder.height = scene.height;
+
+    for (int sequence = 0; sequence < kSequences; ++sequence) {
+        random.seed(GTEST_FLAG_GET(random_seed) * kSequences + sequence);
+        history.clear();
+        scanner->feeder.sheets = {{scene}, {scene}, {scene}};
+        sequence == kSequences - 1 ? startWithFile(quarters(240, 360)) : start();
+        vortan->put_AllowedRect({0, 0, 80, 120});
+        vortan->put_PercentScaleDefault(100);
+        runSequence();
+
+        SCOPED_TRACE("sequence " + std::to_string(sequence) + ":\n" + history);
+        returnToPlainScanning();
+        sink->events.clear();
+        preview();
+        ASSERT_THAT(errors(), ::testing::IsEmpty());
+        ASSERT_FALSE(sink->lastImageFile().empty()) << ::testing::PrintToString(sink->codes(Event::kImage));
+        EXPECT_EQ(quarterColors(received()), "rgby");
+        EXPECT_EQ(quarterColors(save()), "rgby");
+    }
+}
+
+}  // namespace
+}  // namespace dravix::test
