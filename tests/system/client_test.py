@@ -4,11 +4,15 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 from PIL import Image, ImageChops
+
+sys.path.append(str(Path(__file__).parents[1] / "interchange"))
+from readers import open_picture, rms_error, tool
 
 CLIENT = Path(os.environ["CLIENT"])
 RUNNER = os.environ.get("RUNNER")
@@ -41,9 +45,6 @@ class ClientTest(unittest.TestCase):
         return result
 
     def open(self, name):
-        if name.endswith(".pct"):
-            subprocess.run(["convert", "pict:" + name, name + ".png"], cwd=self.folder, check=True)
-            name += ".png"
         with open(self.folder / name, "rb") as file:
             image = Image.open(file)
             image.load()
@@ -142,24 +143,72 @@ class Commands(ClientTest):
 
 
 class Formats(ClientTest):
-    LOSSLESS = ("o.tif", "o.lzw.tif", "o.png", "o.pcx", "o.pct")
+    SIZE = (151, 77)  # no row is a whole number of bytes or words
+    NAMES = [f"o.{extension}" for extension in ("tif", "lzw.tif", "png", "pcx", "pct", "fpx", "gif", "jpg")]
+    SAVES = " ".join(f"--save {name}" for name in ["o.bmp"] + NAMES)
+
+    def setUp(self):
+        super().setUp()
+        ramp = Image.linear_gradient("L")
+        picture = Image.merge("RGB", (ramp.rotate(90), ramp, ramp.rotate(-90))).resize(self.SIZE)
+        picture.save(self.folder / "ramps.tif", dpi=(300, 300))
+
+    def check_against_bitmap(self, size, true_color):
+        bitmap = self.open("o.bmp").convert("RGB")
+        self.assertEqual(bitmap.size, size)
+        self.assertGreater(len(bitmap.getcolors(1 << 24)), 1)
+        # Wine's encoder keeps to a middling quality, which blurs dithered colours and sharp edges.
+        tolerances = {"o.jpg": 25 if RUNNER else 2, "o.gif": 8 if true_color else 0}
+        for name in self.NAMES:
+            with self.subTest(name):
+                image, dpi = open_picture(str(self.folder / name))
+                self.assertEqual(image.size, size)
+                self.assertLessEqual(rms_error(image, bitmap), tolerances.get(name, 0))
+                if name != "o.gif":
+                    self.assertEqual([round(float(value)) for value in dpi], [300, 300])
 
     def test_every_image_type_in_every_format_holds_the_bitmaps_pixels(self):
-        names = ("o.bmp", "o.jpg", "o.gif") + self.LOSSLESS
-        for kind in ("VN_COLOR", "VN_PALETTE_OPT", "VN_PALETTE_WEB", "VN_GRAYSCALE", "VN_BWBITMAP", "VN_BWHALFTONE"):
-            saves = " ".join("--save " + name for name in names)
-            self.run_client(f"--file in.tif ImageType={kind} FinalResolution=300 {saves} --wia wia.bmp")
-            bitmap = self.open("o.bmp").convert("RGB")
-            self.assertGreater(len(bitmap.getcolors(1 << 24)), 1)
-            for name in names + ("wia.bmp",):
-                with self.subTest(kind=kind, name=name):
-                    image = self.open(name).convert("RGB")
-                    self.assertEqual(image.size, (600, 900))
-                    if name in self.LOSSLESS:
-                        self.assertIsNone(ImageChops.difference(image, bitmap).getbbox())
-                    elif kind == "VN_COLOR":
-                        self.assertEqual(quarter_colors(image), "rgby")
+        modes = {"COLOR": "RGB", "GRAYSCALE": "L", "BWBITMAP": "1", "BWHALFTONE": "1"}
+        modes |= {"PALETTE_" + palette: "P" for palette in ("OPT", "WEB", "SYS", "SPOT")}
+        for kind, mode in modes.items():
+            with self.subTest(kind):
+                self.run_client(f"--file ramps.tif AllowedRect=0,0,151,77 Preview ImageType=VN_{kind} "
+                                f"FinalResolution=300 {self.SAVES} --wia wia.bmp")
+                self.check_against_bitmap(self.SIZE, kind == "COLOR")
+                self.assertEqual(rms_error(self.open("wia.bmp"), self.open("o.bmp").convert("RGB")), 0)
+                self.assertEqual([self.open(name).mode for name in ("o.bmp", "o.tif")], [mode, mode])
+                self.assertEqual(self.open("o.jpg").mode, "L" if mode in "1L" else "RGB")
+
+    def test_a_scan_that_ends_short_is_trimmed(self):
+        (self.folder / "short.ini").write_text("[Device]\nBed=ramps.tif\n[Electronics]\nEndsAtLine=60\n")
+        for kind in ("COLOR", "PALETTE_WEB", "BWBITMAP"):
+            with self.subTest(kind):
+                self.run_client(f"--device short.ini ImageType=VN_{kind} FinalResolution=300 "
+                                f"BlackWhiteThreshold=10000 {self.SAVES}")
+                self.check_against_bitmap((151, 60), kind == "COLOR")
+
+    def test_deep_pixels_stay_deep_in_tiff_and_png(self):
+        for kind in ("COLOR", "GRAYSCALE"):
+            with self.subTest(kind):
+                self.run_client(f"--bed ramps.tif DeepPixelEnabled=1 ImageType=VN_{kind} FinalResolution=300 {self.SAVES}")
+                self.check_against_bitmap(self.SIZE, kind == "COLOR")
+                tiff, lzw, png = (tool("convert", self.folder / name, "-depth", "16", "rgb:-") for name in self.NAMES[:3])
+                self.assertTrue(tiff == lzw == png)
+                self.assertGreater(len(set(memoryview(tiff).cast("H"))), 256)
+
+    def test_only_a_baseline_colour_jpeg_carries_the_tags(self):
+        self.run_client("--bed ramps.tif Saturation=0.5 SharpenLevel=3 --save colour.jpg ImageType=VN_PALETTE_WEB "
+                        "--save palette.jpg ImageType=VN_GRAYSCALE --save grey.jpg ImageType=VN_COLOR "
+                        "JPEGProgressiveEnabled=1 --save progressive.jpg")
+        for name in ("colour.jpg", "palette.jpg"):
+            exif = self.open(name).getexif()
+            self.assertEqual([exif[271], exif[272]], ["ZR", "ZR Lumbra Q106"])
+            self.assertRegex(exif[306], r"^\d{4}:\d\d:\d\d \d\d:\d\d:[ \d]\d$")
+            saturation, sharpness, note = (exif.get_ifd(0x8769)[tag] for tag in (41993, 41994, 37500))
+            self.assertEqual((saturation, sharpness, len(note)), (1, 2, 536))
+        for name in ("grey.jpg", "progressive.jpg"):
+            self.assertFalse(self.open(name).getexif())
 
 
 if __name__ == "__main__":
-    unittest.main()
+    unittest.main(warnings="ignore")
