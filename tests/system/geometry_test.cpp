@@ -280,6 +280,27 @@ TEST_F(Geometry, PhotosAddedByHandKeepTheirRectangleTurnAndType)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
+TEST_F(Geometry, TheSelectionFollowsFromTheGlassToAFeederOfAnotherSize)
+{
+    struct Case {
+        tagRECT selection;
+        LONG feederHeight;
+        tagRECT saved;
+    };
+    constexpr tagRECT kWholeGlass{0, 0, kPageWidth, kPageHeight};
+    for (const Case& each : {Case{kWholeGlass, 1200, {0, 0, 200, 400}},
+                             {kWholeGlass, 600, {0, 0, 200, 200}},
+                             {kAroundMark, 300, {0, 0, 100, 20}}}) {
+        startWith(Source::kBed);
+        scanner->feeder.height = each.feederHeight;
+        vortan->put_FinalResolution(100);
+        vortan->put_ScannerSelectionRect(each.selection);
+        save();
+        vortan->put_ADFEnabled(1);
+        EXPECT_EQ(boundsOf(save()), each.saved);
+    }
+}
+
 TEST_F(Geometry, AFedPageWithoutPhotosCanStillBeSelectedFrom)
 {
     startWith(Source::kFeeder);

@@ -1,5 +1,6 @@
 // Keeps the mapping between preview pixels and the bed true when the bed, the preview or the cached image changes.
 #include <algorithm>
+#include <utility>
 
 #include "stages/geometry/selection/selection_map.h"
 
@@ -87,11 +88,23 @@ void TselMap::ensureSelection()
         return;
     computePreviewMapping(false);
     fire(kParamDrawRect);
+    m_bed = bedRect();
     m_selection = previewToBed(m_previewRect);
     m_selectionPreview = m_previewRect;
     fire(kParamSelectionBounds);
     updateSelectionExtents();
     m_selectionValid = !m_selection.isEmpty();
+}
+
+// The glass, the feeder and the adapter differ in size. All of one becomes all of the next; a part is cut to fit.
+void TselMap::carrySelectionToBed()
+{
+    const Trect oldBed = std::exchange(m_bed, bedRect());
+    if (m_bed.isEmpty() || m_bed == oldBed)
+        return;
+    Trect kept = m_selection;
+    kept.intersect(m_bed);
+    select(m_selection == oldBed || kept.isEmpty() ? m_bed : kept);
 }
 
 void TselMap::reset(bool forNewPreview)
@@ -108,6 +121,7 @@ void TselMap::reset(bool forNewPreview)
     m_autoCropAdopted = false;
 
     computePreviewMapping(forNewPreview);
+    carrySelectionToBed();
     fire({kParamDataInvalid, kParamPercentScale});
     announceNewPreviewArea();
 
