@@ -1,5 +1,6 @@
 // What the caller selects is what is saved, at the size, resolution and orientation asked for.
 #include <algorithm>
+#include <cmath>
 
 #include "system/support/session_test.h"
 
@@ -233,6 +234,31 @@ TEST_F(Geometry, ASelectionMadeInAZoomIsSavedFromThereAndAfterIt)
         settle();
         EXPECT_EQ(boundsOf(received()), (tagRECT{0, 0, 200, 300}));
         expectSavedMark(60);
+    }
+}
+
+TEST_F(Geometry, AZoomAtTheFootOfAShortSheetStaysOnTheSheet)
+{
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured);
+        scanner->feeder.measuresSheet = measured;
+        scanner->feeder.detectsEndOfPage = !measured;
+        startWith(Source::kFeeder);
+        scanner->feeder.sheets.front().front.height = kMark.bottom + 30;
+        preview();
+        const tagRECT wholeSheet = get(&IVortan::get_DrawRect);
+        vortan->put_ScannerSelectionRect(grown(kMark, 24));
+        vortan->Zoom();
+        settle();
+        selectMark(22);
+        expectSavedMark(24);
+
+        vortan->UnZoom();
+        settle();
+        const double bedUnitsPerPixel = double{kPageWidth} / received().width();
+        EXPECT_THAT(get(&IVortan::get_SelectionRect),
+                    IsWithin(2, grown(darkBox(received()), std::lround(24 / bedUnitsPerPixel))));
+        EXPECT_THAT(boundsOf(received()), IsWithin(1, wholeSheet));
     }
 }
 

@@ -158,10 +158,7 @@ TEST_F(Output, IsPrintedAtItsTrueSize)
     EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
     EXPECT_THAT(errors(), IsEmpty());
 
-    const Image page = Image::rgb(400, 500, [&](int x, int y) {
-        const uint8_t* pixel = &printer.page().row(y)[3 * x];
-        return Rgb{pixel[2] * 257, pixel[1] * 257, pixel[0] * 257};
-    });
+    const Image page = pictureOf(printer.page());
     EXPECT_EQ(quarterColors(Image::rgb(200, 300, [&](int x, int y) { return page.rgbAt(100 + x, 100 + y); })), "rgby");
     EXPECT_EQ(page.rgbAt(97, 250), (Rgb{65535, 65535, 65535}));
     EXPECT_NE(page.rgbAt(103, 250), page.rgbAt(97, 250));

@@ -108,14 +108,23 @@ TEST_F(Feeder, PrintsItsSheetsAsOneDocument)
     using enum platform::SpoolerCall;
     startFeeding();
     std::vector<platform::SpoolerCall> calls;
-    const platform::RasterPrinter printer({{850, 1100}, {100, 100}}, [&](auto call, auto) {
+    std::vector<Image> pages;
+    const platform::RasterPrinter printer({{850, 1100}, {100, 100}}, [&](auto call, const auto& page) {
         calls.push_back(call);
+        if (call == kEndPage)
+            pages.push_back(pictureOf(page));
         return platform::kSpoolerDone;
     });
     vortan->Print(printer.handle());
     EXPECT_THAT(calls, ElementsAre(kStartDocument, kStartPage, kEndPage, kStartPage, kEndPage, kStartPage, kEndPage,
                                    kEndDocument));
     EXPECT_THAT(errors(), IsEmpty());
+
+    // The red and the blue sheet, at their true size in the middle of the page.
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(darkBox(pages[0]), (tagRECT{325, 400, 525, 700}));
+    EXPECT_EQ(darkBox(pages[2]), darkBox(pages[0]));
+    EXPECT_GT(pages[2].at(425, 550, 2), pages[0].at(425, 550, 2));
 }
 
 TEST_F(Feeder, AtBestQualityEachPhotoIsPreviewedAndFedOnce)

@@ -111,4 +111,12 @@ Image decodeBitmap(std::span<const uint8_t> file)
     return picture;
 }
 
+Image pictureOf(const platform::PageRaster& page)
+{
+    return Image::rgb(page.size.x, page.size.y, [&](int x, int y) {
+        const uint8_t* pixel = &page.row(y)[3 * x];
+        return Rgb{pixel[2] * kLevel, pixel[1] * kLevel, pixel[0] * kLevel};
+    });
+}
+
 }  // namespace dravix::test

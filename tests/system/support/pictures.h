@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dravix/vortan.h"
+#include "platform/printer.h"
 #include "support/stage_fixtures.h"
 
 namespace dravix::test {
@@ -24,5 +25,6 @@ void writeDeepTiff(const std::string& path, const Image& picture);
 // A BMP of 1, 4, 8 or 24 bits, or a grey or colour TIFF.
 Image readPicture(const std::string& path);
 Image decodeBitmap(std::span<const uint8_t> file);
+Image pictureOf(const platform::PageRaster& page);
 
 }  // namespace dravix::test

@@ -135,7 +135,7 @@ private:
     Trect m_selectionRect;         // what the stages work inside, bed units
     Trect m_selectionRectPreview;  // the same in preview pixels
     Trect m_allowedRect;           // the caller's preview area, at the origin
-    Trect m_bed;  // the one that the selection was made on
+    Trect m_bed;                   // the one that the selection was made on
     Trect m_limitsRect;
     Trect m_queryRect;  // holds the last rectangle answered
     Tpoint m_clickPoint;

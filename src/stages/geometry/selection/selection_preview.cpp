@@ -153,6 +153,7 @@ void TselMap::setBedSize()
     // A page that the feeder finds short ends its preview early; it is not stretched over all of it.
     if (getParam(kParamPreviewValid) && getParam(kParamPreviewMode)) {
         m_previewRect.m_bottom = std::min(m_previewRect.m_bottom, bedToPreview(m_scanArea).m_bottom);
+        m_baseScanRect = m_resetScanRect = m_scanArea;
         publishPreviewSize();
     }
     setParamRect(kParamScanRect, m_scanArea);

@@ -86,6 +86,9 @@ Trect TselMap::withZoomMargin(Trect selection) const
     const bool croppedPage = getParam(kParamAutoCropEnabled) && getParam(kParamADFEnabled) && !m_autoCropRect.isEmpty();
     selection.inset(-kZoomMargin, -kZoomMargin);
     selection.intersect(croppedPage ? atOrigin(m_autoCropRect) : bedRect());
+    // A fed page is zoomed within the cached image, which may be shorter than the feeder's bed.
+    if (!croppedPage && getParam(kParamADFEnabled) && !getParam(kParamHwAdfFlag) && getParam(kParamCacheValid))
+        selection.intersect({0, 0, getParam(kParamCacheHeight), getParam(kParamCacheWidth)});
     return selection;
 }
 
