@@ -18,6 +18,13 @@ if(WIN32)
     add_link_options(-static)
 endif()
 
+option(DRAVIX_FUZZ "Instrument everything for libFuzzer" OFF)
+if(DRAVIX_FUZZ)
+    # Warnings are left to GCC: Clang has some even for the standard library.
+    add_compile_options(-fsanitize=fuzzer-no-link -w)
+    add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE})

@@ -3,6 +3,7 @@
 build_packages=(g++ cmake ninja-build ccache googletest libbenchmark-dev libpng-dev libgif-dev libjpeg62-turbo-dev)
 test_packages=(clang-format libtiff-tools python3-pil python3-olefile imagemagick)
 windows_packages=(g++-mingw-w64-i686-posix mingw-w64-tools libwine-dev wine wine32:i386)
+fuzz_packages=(clang-19 libclang-rt-19-dev llvm)
 
 install_missing() {
     local package missing=() as_root=()
