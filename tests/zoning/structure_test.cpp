@@ -43,6 +43,16 @@ TEST(ProfilePeaks, IgnoresLinesThatOnlyGrazeTheRegion)
     EXPECT_EQ(TessaryAnalyzeProfile(Page({0, 1, 0, 1}).load(), profile).count, 2);
 }
 
+TEST(ProfilePeaks, AFaintLineOfATableDoesNotGrowOverTheStrongOneBeforeIt)
+{
+    // Had it taken in the 0.9, its own flank of 0.2 would be too low to belong to it.
+    Profile profile;
+    for (const double ratio : {0.0, 0.8, 0.9, 0.15, 0.2, 0.2, 0.0})
+        profile.push_back({100, TessaryRound(100 * ratio), ratio});
+    EXPECT_THAT(TessaryAnalyzeTableProfile(Page({0, 1, 0, 1}).load(kGreyBits, 15), profile),
+                testing::ElementsAre(false, true, true, true, true, true, false));
+}
+
 TessaryAnalysis binarized(const Page& page)
 {
     TessaryAnalysis analysis = page.load();

@@ -23,13 +23,17 @@ constexpr double kBodyTextPitchTolerance = 0.4;
 constexpr Interval kBodyTextHundredthsOfInch{6, 18};
 constexpr double kNearBestQuality = 0.99;
 
+// Whether a line may grow over the peak of the line before it. It can reach only a peak that ends its line.
+enum class EarlierPeaks { kOpen, kClaimed };
+
 // Walks a smoothed profile from peak to peak, growing each into a line. It keeps its buffers from walk to walk.
 class PeakWalker {
 public:
     // The lines of at least `minSize` around the peaks of at least `minPeak`; valid until the next walk.
-    std::span<const Interval> walk(std::span<const double> ratios, Interval range, double minPeak, int32_t minSize)
+    std::span<const Interval> walk(std::span<const double> ratios, Interval range, double minPeak, int32_t minSize,
+                                   EarlierPeaks earlierPeaks)
     {
-        m_flanks.assign(ratios.size(), false);
+        m_claimed.assign(ratios.size(), false);
         m_lines.clear();
         for (int32_t i = range.begin; i < range.end;) {
             const bool isPeak = ratios[i] >= minPeak && (i == range.begin || ratios[i - 1] <= ratios[i]) &&
@@ -39,8 +43,10 @@ public:
                 continue;
             }
             const Interval line = grow(ratios, range, i);
-            if (line.length() >= minSize)
+            if (line.length() >= minSize) {
                 m_lines.push_back(line);
+                m_claimed[i] = earlierPeaks == EarlierPeaks::kClaimed;
+            }
             i = line.end + 1;
             while (i < range.end && ratios[i] <= ratios[i - 1] + kNegligibleRise)
                 ++i;
@@ -50,26 +56,20 @@ public:
 
     std::span<const Interval> walk(std::span<const double> ratios, double minPeak, int32_t minSize)
     {
-        return walk(ratios, {0, static_cast<int32_t>(ratios.size())}, minPeak, minSize);
+        return walk(ratios, {0, static_cast<int32_t>(ratios.size())}, minPeak, minSize, EarlierPeaks::kOpen);
     }
 
-    // The lines of the last walk, and the flanks of its peaks that were too narrow to be lines.
-    std::vector<bool> covered() const
-    {
-        std::vector<bool> flags(m_flanks.begin(), m_flanks.end());
-        for (const Interval line : m_lines)
-            std::fill_n(flags.begin() + line.begin, line.length(), true);
-        return flags;
-    }
+    // The entries that the peaks of the last walk took, even of those too narrow to be lines.
+    std::vector<bool> claimed() const { return {m_claimed.begin(), m_claimed.end()}; }
 
 private:
     Interval grow(std::span<const double> ratios, Interval range, int32_t peak)
     {
         double top = ratios[peak];
         const auto claim = [&](int32_t i) {
-            if (m_flanks[i] || ratios[i] < kFlankShareOfPeak * top)
+            if (m_claimed[i] || ratios[i] < kFlankShareOfPeak * top)
                 return false;
-            m_flanks[i] = true;
+            m_claimed[i] = true;
             top = std::max(top, ratios[i]);
             return true;
         };
@@ -81,7 +81,7 @@ private:
         return line;
     }
 
-    std::vector<uint8_t> m_flanks;
+    std::vector<uint8_t> m_claimed;
     std::vector<Interval> m_lines;
 };
 
@@ -208,10 +208,11 @@ struct Search {
     double smoothingInches;
     bool mayWidenSmoothing;  // beyond the smallest line size
     double highestLevel;     // peaks from this ratio on always count
+    EarlierPeaks earlierPeaks;
 };
 
-constexpr Search kTextSearch{kTextSmoothingInches, true, kTextRatio};
-constexpr Search kTableSearch{kTableSmoothingInches, false, kTableTextRatio};
+constexpr Search kTextSearch{kTextSmoothingInches, true, kTextRatio, EarlierPeaks::kOpen};
+constexpr Search kTableSearch{kTableSmoothingInches, false, kTableTextRatio, EarlierPeaks::kClaimed};
 
 std::span<const Interval> findLines(const TessaryAnalysis& analysis, PeakWalker& walker, const Profile& profile,
                                     const Search& search)
@@ -230,7 +231,7 @@ std::span<const Interval> findLines(const TessaryAnalysis& analysis, PeakWalker&
     const double halfPeak = 0.5 * std::ranges::max(smoothed);
     const double level = TessaryFindProfileLevel(analysis, walker, smoothed, minSize, halfPeak).value_or(halfPeak);
     return walker.walk(smoothed, TessaryLongestProfileRun(analysis, profile), std::min(level, search.highestLevel),
-                       minSize);
+                       minSize, search.earlierPeaks);
 }
 
 }  // namespace
@@ -258,7 +259,7 @@ std::vector<bool> TessaryAnalyzeTableProfile(const TessaryAnalysis& analysis, co
 {
     PeakWalker walker;
     findLines(analysis, walker, profile, kTableSearch);
-    std::vector<bool> flags = walker.covered();
+    std::vector<bool> flags = walker.claimed();
     flags.resize(profile.size());  // a profile too faint to search was never walked
     return flags;
 }
