@@ -117,15 +117,21 @@ TEST(Segment, RecoversTheContentOfAFrameUnlessItIsSparse)
         EXPECT_TRUE(word.isTextLike() && text.contains(word.box()));
 }
 
-// Smoothing spreads the sharp peak of perfectly straight lines over five bins, any of which may win.
-TEST(PageSkew, FollowsTheTextWithinHalfADegree)
+// Smoothing spreads the sharp peak of perfectly straight lines over five bins, among which the stray votes of words on
+// different lines choose. That is seldom more than a bin off, and never more than two.
+TEST(PageSkew, FollowsTheText)
 {
-    Page page;
-    page.text({120, 200}, 80, 25);
-    for (const auto& [turn, expected] : {std::pair{1.0, 1.0}, {2, 2}, {-3, -3}, {5, 5}, {10, 10}, {0.4, 0}}) {
-        TessaryAnalysis analysis = segmented(page.turned(turn));
-        TessaryEstimateSkew(analysis);
-        EXPECT_NEAR(analysis.m_Skew, radians(expected), radians(0.5001)) << turn;
+    Page evenWords;
+    for (int32_t x = 120; x < 500; x += 24)
+        evenWords.text({x, 200}, 4, 25);
+    Page mixedWords;
+    mixedWords.text({120, 200}, 80, 25);
+    for (const auto& [page, tolerance] : {std::pair{&evenWords, 0.2501}, {&mixedWords, 0.5001}}) {
+        for (const auto& [turn, expected] : {std::pair{1.0, 1.0}, {2, 2}, {-3, -3}, {5, 5}, {10, 10}, {0.4, 0}}) {
+            TessaryAnalysis analysis = segmented(page->turned(turn));
+            TessaryEstimateSkew(analysis);
+            EXPECT_NEAR(analysis.m_Skew, radians(expected), radians(tolerance)) << turn;
+        }
     }
 }
 
