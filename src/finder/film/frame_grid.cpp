@@ -169,6 +169,7 @@ Sequence alignToWholeFrames(const Sequence& found, const Strip& strip, int32_t l
         return found;
     const int32_t length = found.length + static_cast<int32_t>(std::ranges::max_element(excesses) - excesses.begin());
     std::vector<int32_t> starts;
+    starts.reserve(whole.size());
     for (const Interval rows : whole)
         starts.push_back((rows.begin + rows.end - length - 2 * found.slotOf(rows) * found.pitch + 1) / 2);
     std::ranges::sort(starts);

@@ -60,9 +60,7 @@ int32_t stripHolderThreshold(const Histogram& smoothed)
 
 Mask holderMask(const TessaryAnalysis& analysis, int32_t darkThreshold)
 {
-    Mask holder(analysis.page());
-    std::ranges::transform(analysis.m_gray.pixels(), holder.pixels().begin(),
-                           [=](uint8_t grey) { return grey < darkThreshold ? kForeground : kBackground; });
+    Mask holder = maskWhere(analysis.m_gray, [=](uint8_t grey) { return grey < darkThreshold; });
     if (isLargeHolder(analysis)) {
         TessaryEraseBorderRuns(analysis, holder);
         for (int32_t pass = 0; pass < kCleaningPixels; ++pass)

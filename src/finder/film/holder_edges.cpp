@@ -90,11 +90,9 @@ void TessaryCloseHolderEdges(Mask& holder, const Plane& gray, int32_t darkThresh
 
     if ((ends.bothOpen() && sides.bothDark()) || (ends.bothDark() && sides.bothOpen()))
         return;
-    if (ends.bothCrossed() && sides.bothDark())
-        closeTopAndBottom(holder);
-    else if (ends.bothDark() && sides.bothCrossed())
-        closeSides(holder);
-    else if (barsAreUpright(holder))
+    const bool runUpright = ends.bothCrossed() && sides.bothDark();
+    const bool runSideways = ends.bothDark() && sides.bothCrossed();
+    if (runUpright || (!runSideways && barsAreUpright(holder)))
         closeTopAndBottom(holder);
     else
         closeSides(holder);

@@ -5,6 +5,7 @@ namespace dravix::zoning {
 namespace {
 
 constexpr double kScorePerLine = 0.1;
+constexpr double kJunkScorePerShortfall = 0.1;
 
 constexpr double kTinySquareInches = 0.0016;
 constexpr double kSmallSquareInches = 0.2;
@@ -13,6 +14,11 @@ constexpr double kThinInches = 0.05;
 constexpr double kMarginInches = 0.1;
 constexpr double kLevelsPerDarkPixel = 128;
 constexpr double kLeastCompactness = 0.1;
+
+// What a drawing that stands free may have on the border, as a divisor of half its box's perimeter.
+constexpr int32_t kSmallDrawingBorderDivisor = 8;
+constexpr int32_t kBigDrawingBorderDivisor = 2;
+
 constexpr double kNegligible = 1e-6;
 
 // The junk score of each is the least it can be; falling short of a limit adds to it.
@@ -23,7 +29,7 @@ constexpr Scores kBorderDrawing{.junk = 0.3, .text = kBaseScore, .photo = 0.2, .
 // `shortfall` is the factor by which a measure falls short of its limit; 0 when that says nothing.
 Scores asJunk(Scores scores, double shortfall = 0)
 {
-    scores.junk += 0.1 * (shortfall + 1);
+    scores.junk += kJunkScorePerShortfall * (shortfall + 1);
     return scores;
 }
 
@@ -100,11 +106,11 @@ std::optional<Scores> scoreAsBorderShadow(const TessaryAnalysis& analysis, const
 
     // A shadow looks like a drawing, so a drawing must also keep most of its outline off the border.
     if (const int32_t big = atLeastAPixel(analysis, kBigSquareInches); size < big) {
-        const bool standsFree = reachesIn && distance.pixelsOnBorder < halfPerimeter / 8;
+        const bool standsFree = reachesIn && distance.pixelsOnBorder < halfPerimeter / kSmallDrawingBorderDivisor;
         return standsFree ? std::nullopt : std::optional(asJunk(kBorderDrawing, shortfallOf(size, big)));
     }
-    const bool standsFree =
-        reachesIn && distance.pixelsOnBorder < halfPerimeter / 2 && thickness / halfPerimeter > kLeastCompactness;
+    const bool standsFree = reachesIn && distance.pixelsOnBorder < halfPerimeter / kBigDrawingBorderDivisor &&
+                            thickness / halfPerimeter > kLeastCompactness;
     return standsFree ? std::nullopt : std::optional(asJunk(kBorderDrawing));
 }
 

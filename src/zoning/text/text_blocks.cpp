@@ -51,6 +51,7 @@ public:
     void removeMembers()
     {
         std::vector<bool> grouped;
+        grouped.reserve(m_groupOf.size());
         for (const size_t number : m_groupOf)
             grouped.push_back(number != kNoGroup);
         removeFlagged(m_regions, grouped);

@@ -17,6 +17,7 @@ std::vector<Box> groupingBoxes(const TessaryAnalysis& analysis)
         return boxesOf(analysis.m_regions);
     const SkewFrame frame(analysis.m_Skew);
     std::vector<Box> boxes;
+    boxes.reserve(analysis.m_regions.size());
     for (const TessaryRegion& region : analysis.m_regions)
         boxes.push_back(frame.extentsOf(region.m_vertices).rounded());
     return boxes;
