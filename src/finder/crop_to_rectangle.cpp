@@ -134,7 +134,7 @@ void BedSearch::takeOver(const std::vector<TessaryFullRegion>& objects)
 {
     for (const TessaryFullRegion& object : objects)
         TessaryAddPolygonRegion(m_analysis, object.m_vertices, kTakenOverConfidence, object.m_skew);
-    measureFullRegions(m_analysis);
+    TessaryTestColour(m_analysis);
 }
 
 void BedSearch::reportSkew(const SkewEstimate& estimate)
@@ -180,7 +180,7 @@ bool BedSearch::takeDocumentBox(const Mask& edges)
     if (!box)
         return false;
     TessaryAddRectangleRegion(m_analysis, *box, kTakenOverConfidence);
-    measureFullRegions(m_analysis);
+    TessaryTestColour(m_analysis);
     m_analysis.m_saved_mask = Mask(m_analysis.page());
     m_analysis.m_regions.clear();
     return true;

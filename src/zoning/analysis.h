@@ -4,6 +4,7 @@
 // Only those entry points report a failed allocation as a status; the steps behind them let std::bad_alloc fly.
 #pragma once
 
+#include <array>
 #include <new>
 #include <span>
 #include <vector>
@@ -24,6 +25,9 @@ enum TessaryStatus : int32_t {
 
 inline constexpr int32_t kGreyBits = 8;
 inline constexpr int32_t kColourBits = 24;
+
+// The three samples of a colour page, in its caller's order; all empty for a grey page.
+using ChannelPlanes = std::array<Plane, 3>;
 
 enum class TextOrientation : int32_t { kHorizontal = 0, kVertical = 90 };
 

@@ -110,20 +110,6 @@ void TessaryFullRegion::chooseType()
     }
 }
 
-void TessaryFullRegion::computeHistograms(const Plane& gray, const ChannelPlanes& planes)
-{
-    m_gray_bins = {};
-    m_channel_bins = {};
-    if (gray.empty() || m_vertices.size() < kRectangleVertices)
-        return;
-    m_gray_bins = histogramOf(gray, m_runs);
-    for (size_t channel = 0; channel < planes.size(); ++channel) {
-        if (!planes[channel].empty())
-            m_channel_bins[channel] = histogramOf(planes[channel], m_runs);
-    }
-    m_size_in_pixels = TessaryRunsArea(m_runs);
-}
-
 void removeSmallerThan(std::vector<TessaryRegion>& regions, int32_t pixels)
 {
     std::erase_if(regions, [=](const TessaryRegion& region) { return region.m_size_in_pixels < pixels; });

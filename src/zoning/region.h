@@ -70,9 +70,6 @@ struct TessaryRegion {
     Scores m_stats;
 };
 
-// The three samples of a colour page, in its caller's order; all empty for a grey page.
-using ChannelPlanes = std::array<Plane, 3>;
-
 struct TessaryFullRegion : TessaryRegion {
     TessaryFullRegion() = default;
     explicit TessaryFullRegion(TessaryRegion region) : TessaryRegion(std::move(region)) {}
@@ -80,16 +77,11 @@ struct TessaryFullRegion : TessaryRegion {
     // Takes the type with the highest score, the earlier one of equals; keeps its type when no score is above 0.
     void chooseType();
 
-    // Counts the region's pixels. Without a grey plane or a shape the region is left without histograms.
-    void computeHistograms(const Plane& gray, const ChannelPlanes& planes);
-
     bool m_hidden = false;  // junk, or swallowed by another region
     bool m_has_colour = false;
     TessaryRegionType m_type = TESSARY_TEXT;
     double m_confidence = 0;
     double m_skew = 0;  // radians
-    Histogram m_gray_bins;
-    std::array<Histogram, 3> m_channel_bins;  // empty for a grey page
 };
 
 // The number of pixels that both regions cover.

@@ -17,7 +17,7 @@ void expectFound(const Photo& photo, const TessaryFullRegion& region, double cor
     EXPECT_LE(photo.cornerError(region), cornerPixels);
     EXPECT_LE(photo.skewError(region), kSkewDegrees);
     EXPECT_EQ(region.m_type, TESSARY_PHOTO);
-    EXPECT_EQ(sumOf(region.m_gray_bins, {0, kGreyLevels}), region.m_size_in_pixels);
+    EXPECT_EQ(TessaryRunsArea(region.m_runs), region.m_size_in_pixels);
 }
 
 // In any order.

@@ -59,7 +59,7 @@ TEST(FullRegions, BecomeRectanglesUnlessThatSpoilsANeighbour)
         add(analysis, rectangleOf(caption), kText);
         TessaryBuildFullRegions(analysis);
         SCOPED_TRACE(testing::PrintToString(caption));
-        EXPECT_EQ(analysis.m_full_regions[0].m_gray_bins[Page::kPaper], rectangle ? 10000 : 10000 - notch * notch);
+        EXPECT_EQ(analysis.m_full_regions[0].m_size_in_pixels, rectangle ? 10000 : 10000 - notch * notch);
         EXPECT_EQ(analysis.m_full_regions[1].m_hidden, swallowed);
     }
 }
@@ -97,7 +97,7 @@ TEST(RegionColour, ComesFromAnEnclosedRegionOnceThatWasTested)
     TessaryBuildFullRegions(analysis);
     EXPECT_FALSE(analysis.m_full_regions[0].m_has_colour);
     EXPECT_TRUE(analysis.m_full_regions[2].m_has_colour);
-    TessaryTestColour(analysis, 0);
+    TessaryTestColour(analysis);
     EXPECT_TRUE(analysis.m_full_regions[0].m_has_colour);
 }
 

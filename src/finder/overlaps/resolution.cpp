@@ -22,7 +22,7 @@ void TessaryPruneRegions(TessaryAnalysis& analysis, const Mask& objects)
         return bedPixels > analysis.pixelsInArea(kMostBedSquareInches);
     });
     removeOverlapLosers(analysis.m_full_regions);
-    measureFullRegions(analysis);
+    TessaryTestColour(analysis);
 }
 
 void TessaryResolveOverlaps(TessaryAnalysis& analysis)
@@ -38,7 +38,7 @@ void TessaryResolveOverlaps(TessaryAnalysis& analysis)
     resolveClusters(candidates);
 
     std::ranges::stable_sort(analysis.m_full_regions, std::greater(), &TessaryFullRegion::m_confidence);
-    measureFullRegions(analysis);
+    TessaryTestColour(analysis);
 }
 
 }  // namespace dravix::zoning

@@ -1,5 +1,5 @@
-// Two ways from the many candidate rectangles in m_full_regions to one for each object. Both measure the survivors and
-// test them for colour.
+// Two ways from the many candidate rectangles in m_full_regions to one for each object. Both test the survivors for
+// colour.
 #pragma once
 
 #include "zoning/analysis.h"

@@ -50,7 +50,7 @@ void TessarySingleFullRegionFromRegion(TessaryAnalysis& analysis, Polygon polygo
 {
     analysis.m_full_regions.clear();
     TessaryAddPolygonRegion(analysis, std::move(polygon), 0, 0);
-    measureFullRegions(analysis);
+    TessaryTestColour(analysis);
 }
 
 int64_t removeOverlapLosers(std::vector<TessaryFullRegion>& regions)

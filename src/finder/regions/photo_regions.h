@@ -25,7 +25,7 @@ bool TessarySetRectangleRegion(const TessaryAnalysis& analysis, TessaryFullRegio
 TessaryFullRegion* TessaryAddPolygonRegion(TessaryAnalysis& analysis, Polygon polygon, double confidence, double skew);
 TessaryFullRegion* TessaryAddRectangleRegion(TessaryAnalysis& analysis, const Box& box, double confidence);
 
-// Makes that shape the only final region, measured and without confidence or skew.
+// Makes that shape the only final region, tested for colour and without confidence or skew.
 void TessarySingleFullRegionFromRegion(TessaryAnalysis& analysis, Polygon polygon);
 
 // The box around all of them; there must be one.

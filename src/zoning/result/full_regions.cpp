@@ -51,7 +51,7 @@ void TessaryBuildFullRegions(TessaryAnalysis& analysis)
         region.m_skew = analysis.m_Skew;
         region.m_hidden = region.m_type == TESSARY_JUNK;
     }
-    measureFullRegions(analysis);
+    TessaryTestColour(analysis);
     TessaryRectangularizeFullRegions(analysis);
 }
 
@@ -73,7 +73,6 @@ void TessaryRectangularizeFullRegions(TessaryAnalysis& analysis)
         for (const size_t other : *swallowed)
             regions[other].m_hidden = true;
         region.takeShape(std::move(*rectangle));
-        region.computeHistograms(analysis.m_gray, analysis.m_planes);
         index.cover(i, region.box());
     }
 }

@@ -5,7 +5,7 @@
 
 namespace dravix::zoning {
 
-// Replaces m_full_regions by one region for each working region: typed, measured, tested for colour, hidden if it is
+// Replaces m_full_regions by one region for each working region: typed, tested for colour, hidden if it is
 // junk, and rectangular where it can be.
 void TessaryBuildFullRegions(TessaryAnalysis& analysis);
 

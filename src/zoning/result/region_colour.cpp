@@ -1,6 +1,6 @@
 #include "zoning/result/region_colour.h"
 
-#include <ranges>
+#include <numeric>
 
 #include "zoning/toolkit/box_index.h"
 
@@ -45,6 +45,21 @@ HistogramTriple TessaryChannelDifferenceHistograms(const ChannelPlanes& planes, 
         }
     }
     return differences;
+}
+
+// How far apart the means of the three channels lie, in levels.
+int32_t channelSpread(const ChannelPlanes& planes, const TessaryRegion& region)
+{
+    const auto meanOf = [&](const Plane& plane) {
+        int64_t sum = 0;
+        for (const Run& run : region.m_runs) {
+            const std::span<const uint8_t> samples = plane.pixels(run);
+            sum = std::accumulate(samples.begin(), samples.end(), sum);
+        }
+        return roundHalfUp(static_cast<double>(sum) / region.m_size_in_pixels);
+    };
+    const auto [least, greatest] = std::minmax({meanOf(planes[0]), meanOf(planes[1]), meanOf(planes[2])});
+    return greatest - least;
 }
 
 std::ranges::minmax_result<int32_t> extremeMeans(const HistogramTriple& histograms, int32_t pixels)
@@ -112,8 +127,7 @@ bool hasOwnColour(const TessaryAnalysis& analysis, const TessaryFullRegion& regi
     const int32_t pixels = region.m_size_in_pixels;
     if (pixels < 1)
         return false;
-    const auto channelMeans = extremeMeans(region.m_channel_bins, pixels);
-    if (channelMeans.max - channelMeans.min > kGreyChannelSpreadLevels)
+    if (channelSpread(analysis.m_planes, region) > kGreyChannelSpreadLevels)
         return true;
     const HistogramTriple differences = TessaryChannelDifferenceHistograms(analysis.m_planes, region.m_runs);
     const auto means = extremeMeans(differences, pixels);
@@ -130,35 +144,18 @@ bool enclosesColour(const TessaryFullRegion& region, const TessaryFullRegion& ot
            TessaryPolygonInsidePolygon(other.m_vertices, region.m_vertices);
 }
 
-// Only the `neighbours` can lend the region their colour.
-template <typename Regions>
-void testColour(const TessaryAnalysis& analysis, TessaryFullRegion& region, Regions&& neighbours)
-{
-    if (region.m_has_colour || region.m_channel_bins.front().empty())
-        return;
-    const auto lendsColour = [&](const TessaryFullRegion& other) { return enclosesColour(region, other); };
-    region.m_has_colour = hasOwnColour(analysis, region) || std::ranges::any_of(neighbours, lendsColour);
-}
-
 }  // namespace
 
-void TessaryTestColour(TessaryAnalysis& analysis, size_t index)
+void TessaryTestColour(TessaryAnalysis& analysis)
 {
-    testColour(analysis, analysis.m_full_regions[index], analysis.m_full_regions);
-}
-
-void measureFullRegions(TessaryAnalysis& analysis)
-{
-    std::vector<TessaryFullRegion>& regions = analysis.m_full_regions;
-    for (TessaryFullRegion& region : regions)
-        region.computeHistograms(analysis.m_gray, analysis.m_planes);
     if (!analysis.m_is_colour)
         return;
+    std::vector<TessaryFullRegion>& regions = analysis.m_full_regions;
     const BoxIndex index(analysis.page(), boxesOf(regions));
-    const auto regionAt = [&](size_t i) -> const TessaryFullRegion& { return regions[i]; };
     for (TessaryFullRegion& region : regions) {
-        const std::vector<size_t> neighbours = index.candidates(region.box());
-        testColour(analysis, region, neighbours | std::views::transform(regionAt));
+        const auto lendsColour = [&](size_t other) { return enclosesColour(region, regions[other]); };
+        region.m_has_colour = region.m_has_colour || hasOwnColour(analysis, region) ||
+                              std::ranges::any_of(index.candidates(region.box()), lendsColour);
     }
 }
 

@@ -6,11 +6,8 @@
 
 namespace dravix::zoning {
 
-// Sets m_has_colour of that final region when it has colour or encloses a region known to have. Does nothing for a
-// region without channel histograms.
-void TessaryTestColour(TessaryAnalysis& analysis, size_t index);
-
-// Computes the histograms of every final region and tests each for colour, in order.
-void measureFullRegions(TessaryAnalysis& analysis);
+// Sets m_has_colour of each final region, in list order, that has colour or encloses a region known by then to have.
+// Does nothing on a grey page.
+void TessaryTestColour(TessaryAnalysis& analysis);
 
 }  // namespace dravix::zoning
