@@ -37,10 +37,12 @@ protected:
     try {
         if (const HRESULT staged = m_device->script.enter(request); FAILED(staged))
             return staged;
-        if constexpr (std::is_void_v<decltype(work())>)
-            return work(), S_OK;
-        else
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            return S_OK;
+        } else {
             return work();
+        }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {

@@ -37,13 +37,14 @@ size_t tableOf(int32_t channel)
     return channel == TdataTypeRecord::kRed ? 0 : channel == TdataTypeRecord::kBlue ? 2 : 1;
 }
 
-// What a device without tables codes its 8 bits with: sRGB, or gamma 2.2 with a slope of at most 4.
+// What a device without tables codes its 8 bits with: sRGB, or a power curve with a straight toe.
 std::vector<uint16_t> builtInCurve(bool srgb)
 {
+    constexpr double kGamma = 2.2, kToeSlope = 4;
     std::vector<uint16_t> curve(kSampleLevels);
     for (int32_t sample = 0; sample < kSampleLevels; ++sample) {
         const double light = double(sample) / kMaxSample;
-        const double coded = srgb ? linearToSrgb(light) : std::min(4 * light, std::pow(light, 1 / 2.2));
+        const double coded = srgb ? linearToSrgb(light) : std::min(kToeSlope * light, std::pow(light, 1 / kGamma));
         curve[sample] = toSample(static_cast<float>(coded));
     }
     return curve;

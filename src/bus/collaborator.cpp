@@ -136,10 +136,4 @@ ParamValue cCollaborator::getParamValue(ParamKey key) const
     return node && node->provider ? node->provider->get(key) : ParamValue();
 }
 
-void cCollaborator::getParamArray(ParamKey key, std::span<int32_t> words) const
-{
-    if (const auto* source = getParamPointer<const int32_t>(key))
-        std::copy_n(source, words.size(), words.begin());
-}
-
 }  // namespace dravix

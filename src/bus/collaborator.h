@@ -109,9 +109,6 @@ public:
         return getParamValue(key).asPointer<T>();
     }
 
-    // Fills `words` from the provider's array; leaves them alone when there is none.
-    void getParamArray(ParamKey key, std::span<int32_t> words) const;
-
 private:
     cParamNode* findNode(ParamKey key) const;
     cParamNode* findOrAddNode(ParamKey key) const;

@@ -5,6 +5,8 @@
 namespace dravix {
 namespace {
 
+constexpr double kPi = 3.14159265359;
+
 constexpr int32_t sum(int64_t a, int64_t b) { return saturateTo(a + b); }
 constexpr int32_t difference(int64_t a, int64_t b) { return saturateTo(a - b); }
 
@@ -130,7 +132,7 @@ void Trect::rotateAbout(double degrees, const Trect& bounds)
     if (!liesWithin(bounds))
         return;
 
-    const double radians = withinAnEighthTurn(degrees) * 3.14159265359 * (1.0 / 180);
+    const double radians = withinAnEighthTurn(degrees) * kPi * (1.0 / 180);
     const double cosine = std::cos(radians);
     const double sine = std::sin(radians);
     const Tpoint centre{bounds.m_left + bounds.width() / 2, bounds.m_top + bounds.height() / 2};

@@ -148,12 +148,21 @@ const TsoftenCaps& TscanAttribVarn::softenCaps()
 // The blocks for film come with the one for prints.
 const TsharpenCaps& TscanAttribVarn::sharpenCaps(Medium medium)
 {
-    if (!m_sharpen[kPrint].m_valid) {
-        m_sharpen = {};
-        m_deepActive ? m_driver->GetSharpenCapsDeep(&m_sharpen[kPrint]) : m_driver->GetSharpenCaps(&m_sharpen[kPrint]);
-        auto* film = m_driver.as<IPellamScanner6>();
-        film ? film->GetSharpenCapsPos(&m_sharpen[kSlide]) : m_driver->GetSharpenCaps(&m_sharpen[kSlide]);
-        film ? film->GetSharpenCapsNeg(&m_sharpen[kNegative]) : m_driver->GetSharpenCaps(&m_sharpen[kNegative]);
+    if (m_sharpen[kPrint].m_valid)
+        return m_sharpen[medium];
+
+    m_sharpen = {};
+    if (m_deepActive)
+        m_driver->GetSharpenCapsDeep(&m_sharpen[kPrint]);
+    else
+        m_driver->GetSharpenCaps(&m_sharpen[kPrint]);
+
+    if (auto* film = m_driver.as<IPellamScanner6>()) {
+        film->GetSharpenCapsPos(&m_sharpen[kSlide]);
+        film->GetSharpenCapsNeg(&m_sharpen[kNegative]);
+    } else {
+        m_driver->GetSharpenCaps(&m_sharpen[kSlide]);
+        m_driver->GetSharpenCaps(&m_sharpen[kNegative]);
     }
     return m_sharpen[medium];
 }

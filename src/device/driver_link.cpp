@@ -5,7 +5,11 @@ namespace dravix {
 DriverLink::DriverLink(const platform::ComPtr<IPellamScanner>& driver)
 {
     const auto query = [&]<class Version>(platform::ComPtr<Version>& version) { version = driver.query<Version>(); };
-    std::apply([&](auto& first, auto&... later) { first = driver, (query(later), ...); }, m_versions);
+    const auto hold = [&](auto& first, auto&... later) {
+        first = driver;
+        (query(later), ...);
+    };
+    std::apply(hold, m_versions);
 }
 
 Status mapError(HRESULT result)

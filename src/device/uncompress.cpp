@@ -1,6 +1,6 @@
 #include "device/uncompress.h"
 
-#include "device/device_curve.h"
+#include "device/device_lut.h"
 #include "pipeline/srgb_curve.h"
 
 namespace dravix {
@@ -25,7 +25,7 @@ void limitDarkSlope(Ttonemap& curve)
     while (start < last - 1 && curve[start + 1] == black)
         ++start;
     int end = start + 1;
-    while (end < last && std::abs(curve[end] - black) > Tconv12::kDeviceMaxSlope * (end - start))
+    while (end < last && std::abs(curve[end] - black) > kDeviceMaxSlope * (end - start))
         ++end;
     curve.drawSegment(start, black, end, curve[end]);
 }

@@ -60,7 +60,6 @@ void TimageModel::buildDisplayChain() { m_chain = addDisplayTail(addToneStages(m
 
 void TimageModel::buildOutputChain(Tconv8& converter, Tdest& destination, Transform* buffer)
 {
-    destination.setValid(true);
     converter.setOutputMode(destination.getOutputMode());
     m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter, buffer, &destination);
     applyOutputSize();

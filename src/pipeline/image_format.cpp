@@ -98,16 +98,6 @@ void TimageFormat::setRotation(int32_t degrees)
     recompute();
 }
 
-int32_t TimageFormat::paddingBytes() const
-{
-    const PixelTraits* traits = traitsOf(m_type);
-    if (!traits)
-        return 0;
-    // A writer of 4-bit pixels steps on after every second one, so an odd last pixel counts as padding.
-    const int64_t written = traits->storedBits == 4 ? m_width / 2 : bytesFor(int64_t{m_width} * traits->storedBits);
-    return saturateTo(m_bytesPerLine - written);
-}
-
 void TimageFormat::normalizeType()
 {
     const PixelTraits* traits = traitsOf(m_type);

@@ -63,6 +63,8 @@ enum LayoutMode : int32_t {
 
 // Type, mode, size and rotation change through the setters, which keep the derived fields true.
 struct TimageFormat {
+    static constexpr int32_t kFullScalePercent = 100;
+
     PixelType m_type = kPixelGrey8;
     LayoutMode m_mode = kLayoutAsIs;
     int32_t m_channels = 1;        // derived
@@ -99,8 +101,6 @@ struct TimageFormat {
     }
     bool hasWorkingColor() const { return m_mode == kLayoutWorking && m_type == kPixelRgb16; }
 
-    // The bytes of a line beyond those that a writer steps over while it writes the pixels.
-    int32_t paddingBytes() const;
     int64_t imageBytes() const { return int64_t{m_bytesPerLine} * m_height; }
 
 private:

@@ -11,6 +11,8 @@ namespace {
 using Bytes = std::span<const uint8_t>;
 using Samples = std::span<uint16_t>;
 
+constexpr double kDeviceGamma = 2.2;
+
 template <class Widen>
 void widenBytes(Bytes in, Samples out, Widen widen)
 {
@@ -38,6 +40,16 @@ void widenWords(Bytes in, Samples out, int significantBits)
 
 }  // namespace
 
+const Ttonemap& deviceGammaCurve()
+{
+    static const Ttonemap curve = [] {
+        Ttonemap gamma;
+        gamma.setGammaWithToe(kDeviceGamma, kDeviceMaxSlope);
+        return gamma;
+    }();
+    return curve;
+}
+
 Tconv12::Tconv12(cParamRoot* root) : TransformSW(root), m_rawFileFolder(kDumpFoldersKey.text("RawFile").value_or(""))
 {
     m_outFormat.setMode(kLayoutWorking);
@@ -45,7 +57,6 @@ Tconv12::Tconv12(cParamRoot* root) : TransformSW(root), m_rawFileFolder(kDumpFol
 
 Status Tconv12::preInit()
 {
-    m_linesDone = 0;
     m_deviceCurve = true;
     return kNoError;
 }
@@ -54,11 +65,8 @@ Status Tconv12::postInit()
 {
     m_outFormat = m_inFormat;
     m_outFormat.setMode(kLayoutWorking);
-    if (isCoded(m_inFormat.m_type) && !m_expandMap) {
-        Ttonemap curve;
-        curve.setGammaWithToe(kDeviceGamma, kDeviceMaxSlope);
-        setCodingCurve(curve);
-    }
+    if (isCoded(m_inFormat.m_type) && !m_expandMap)
+        setCodingCurve(deviceGammaCurve());
     if (!m_rawFileFolder.empty())
         startDump();
     return kNoError;
@@ -91,7 +99,6 @@ Status Tconv12::pull(int& lines, TstripBuf& strip)
         return status;
     if (Status status = alreadyWorking ? kNoError : convertLines(lines, strip))
         return status;
-    m_linesDone += lines;
     m_rawDump.append(Bytes(strip.bytes(0, lines)));
     return kNoError;
 }

@@ -8,14 +8,16 @@
 
 namespace dravix {
 
+// In output levels for each input level: any steeper, and codes would be spent on noise.
+inline constexpr double kDeviceMaxSlope = 4.0;
+
+// The curve that a device sends 8-bit data through unless it is given another. Built once.
+const Ttonemap& deviceGammaCurve();
+
 // Widens whatever a source delivers to the working layout: 16-bit linear samples, red first. Bilevel data passes as
 // it is. When the registry names a folder, it also leaves the converted image of every pass there.
 class Tconv12 : public TransformSW {
 public:
-    // The curve that a device sends 8-bit data through unless it is given another.
-    static constexpr double kDeviceGamma = 2.2;
-    static constexpr double kDeviceMaxSlope = 4.0;
-
     explicit Tconv12(cParamRoot* root);
 
     Status pull(int& lines, TstripBuf& strip) override;

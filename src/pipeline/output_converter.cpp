@@ -57,7 +57,6 @@ void Tconv8::setOutputMode(LayoutMode mode)
 
 Status Tconv8::postInit()
 {
-    m_linesDone = 0;
     if (Status status = formatChanged())
         return status;
     // Indexed and bilevel lines are only ever padded, never expanded.
@@ -79,7 +78,6 @@ Status Tconv8::pull(int& lines, TstripBuf& strip)
         return status;
     for (int y = 0; y < lines; ++y)
         convertLine(y, strip.line(y));
-    m_linesDone += lines;
     return kNoError;
 }
 

@@ -10,16 +10,28 @@
 namespace dravix {
 namespace {
 
-constexpr int kCoarseSamples = 256;
+constexpr int kPowerSamples = 256;
 constexpr int kSegmentFractionBits = 15;
 constexpr int kRunFractionBits = 12;
 constexpr double kSameGamma = 0.001;
 
+// Just under a half, which therefore rounds toward zero.
+constexpr double kRoundingBias = 0.499;
+
+// The gamma that the sRGB curve passes for.
+constexpr double kSrgbGamma = 2.2;
+
 constexpr bool isNeutral(double gamma) { return gamma >= 0.99 && gamma <= 1.01; }
+
+// From linear light, 0 to 1, to a level from 0 to `white`.
+double encodeSrgb(double light, int white)
+{
+    return light <= 0.00304 ? light * white * 12.92 : (1.055 * std::pow(light, 1 / 2.4) - 0.055) * white;
+}
 
 }  // namespace
 
-Ttonemap::Ttonemap(int size, CurveType curveType) : m_table(std::max(size, 1)), m_curveType(curveType)
+Ttonemap::Ttonemap(int size) : m_table(std::max(size, 1))
 {
     setIdentity();
 }
@@ -39,13 +51,13 @@ int Ttonemap::power(int value, double gamma) const
     return roundHalfUp(std::pow(double(value) / last(), 1 / gamma) * last());
 }
 
-int Ttonemap::mapLinear(int value, int a, int b, int c, int d)
+int Ttonemap::mapLinear(int value, int fromStart, int fromEnd, int toStart, int toEnd)
 {
-    if (a == b)
-        return d;
-    const double position = std::clamp((double(value) - a) / (double(b) - a), 0.0, 1.0);
-    const double result = c + position * (double(d) - c);
-    return truncateTo(result >= 0 ? result + 0.499 : result - 0.499);
+    if (fromStart == fromEnd)
+        return toEnd;
+    const double position = std::clamp((double(value) - fromStart) / (double(fromEnd) - fromStart), 0.0, 1.0);
+    const double result = toStart + position * (double(toEnd) - toStart);
+    return truncateTo(result >= 0 ? result + kRoundingBias : result - kRoundingBias);
 }
 
 void Ttonemap::setIdentity()
@@ -82,18 +94,6 @@ void Ttonemap::setClip(int black, int white)
     drawSegment(white, last(), last(), last());
 }
 
-void Ttonemap::setPoints(std::span<const Point> points)
-{
-    if (points.empty())
-        return;
-    Point previous{0, points.front().y};
-    for (const Point& point : points) {
-        drawSegment(previous.x, previous.y, point.x, point.y);
-        previous = point;
-    }
-    drawSegment(previous.x, previous.y, last(), previous.y);
-}
-
 void Ttonemap::setGamma(double gamma)
 {
     if (isNeutral(gamma)) {
@@ -104,22 +104,18 @@ void Ttonemap::setGamma(double gamma)
     if (m_gamma && std::abs(*m_gamma - gamma) < kSameGamma)
         return;
 
-    const int step = m_curveType == CurveType::kFine ? 2 : std::max(size() / kCoarseSamples, 1);
+    const int step = std::max(size() / kPowerSamples, 1);
     for (int x = 0, y = power(0, gamma); x < size(); x += step) {
         const int next = power(x + step, gamma);
         drawSegment(x, y, std::min(x + step, last()), std::min(next, last()));
         y = next;
     }
-    // The curve is at its steepest here, where a straight line would be far off.
-    if (m_curveType == CurveType::kFine && size() > 1)
-        m_table[1] = clipped(power(1, gamma));
     m_gamma = gamma;
     m_monotonic = true;
 }
 
 void Ttonemap::setGammaWithToe(double gamma, double maxSlope)
 {
-    m_curveType = CurveType::kCoarse;
     setGamma(gamma);
     int end = std::min(1, last());
     while (end < last() && double(m_table[end]) / end > maxSlope)
@@ -130,12 +126,9 @@ void Ttonemap::setGammaWithToe(double gamma, double maxSlope)
 void Ttonemap::setSrgb()
 {
     const std::span<uint16_t> table = editEntries();
-    for (int i = 0; i < size(); ++i) {
-        const double t = double(i) / last();
-        table[i] =
-            clipped(roundHalfUp(t <= 0.00304 ? t * last() * 12.92 : (1.055 * std::pow(t, 1 / 2.4) - 0.055) * last()));
-    }
-    m_gamma = 2.2;
+    for (int i = 0; i < size(); ++i)
+        table[i] = clipped(roundHalfUp(encodeSrgb(double(i) / last(), last())));
+    m_gamma = kSrgbGamma;
     m_monotonic = true;
 }
 
@@ -146,7 +139,7 @@ void Ttonemap::applyGamma(double gamma)
     if (isNeutral(gamma))
         return;
 
-    const int step = std::max(size() / kCoarseSamples, 1);
+    const int step = std::max(size() / kPowerSamples, 1);
     int y = clipped(power(m_table[0], gamma));
     for (int x = 0; x < size(); x += step) {
         const int end = std::min(x + step, last());
@@ -161,10 +154,10 @@ void Ttonemap::applyGamma(double gamma)
     m_gamma.reset();
 }
 
-void Ttonemap::remapRange(int a, int b, int c, int d)
+void Ttonemap::remapRange(int fromStart, int fromEnd, int toStart, int toEnd)
 {
     for (uint16_t& entry : editEntries())
-        entry = clipped(mapLinear(entry, a, b, c, d));
+        entry = clipped(mapLinear(entry, fromStart, fromEnd, toStart, toEnd));
 }
 
 void Ttonemap::scale(double factor)
@@ -291,31 +284,13 @@ bool TphotoTonemap::setDensityCurve(double offset, double upper, double lower)
     const Shape shape{offset, upper, lower};
     if (shape == m_lastShape)
         return false;
-    drawCurve(shape, nullptr);
+    drawCurve(shape);
     return true;
 }
 
-bool TphotoTonemap::setDensityCurveWithGamma(double offset, double upper, double lower, double gamma)
+void TphotoTonemap::drawCurve(const Shape& shape)
 {
-    const Shape shape{offset, upper, lower};
-    if (shape == m_lastShape && gamma == m_lastGamma)
-        return false;
-    if (!m_gammaMap || gamma != m_lastGamma) {
-        m_gammaMap.emplace(size());
-        m_gammaMap->setGamma(gamma);
-        m_gammaMap->invert(*m_gammaMap);
-        m_lastGamma = gamma;
-    }
-    drawCurve(shape, &*m_gammaMap);
-    return true;
-}
-
-void TphotoTonemap::drawCurve(const Shape& shape, const Ttonemap* inputMap)
-{
-    const auto input = [&](int point) {
-        const int index = densityToIndex(point * m_step - shape.offset);
-        return inputMap ? (*inputMap)[index] : index;
-    };
+    const auto input = [&](int point) { return densityToIndex(point * m_step - shape.offset); };
     const auto output = [&](int point) { return densityToIndex(interpolate(point, shape.upper, shape.lower)); };
 
     const int densest = static_cast<int>(m_points.size()) - 1;

@@ -14,16 +14,9 @@ class Ttonemap {
 public:
     static constexpr int kFullSize = 65536;
 
-    // How often setGamma() evaluates the power; straight lines join the samples.
-    enum class CurveType { kCoarse = 1, kFine = 2 };  // 256 times in all; at every second entry
-
-    struct Point {
-        uint16_t x, y;
-    };
-
     // The identity.
     Ttonemap() : Ttonemap(kFullSize) {}
-    explicit Ttonemap(int size, CurveType curveType = CurveType::kCoarse);
+    explicit Ttonemap(int size);
 
     int size() const { return static_cast<int>(m_table.size()); }
     uint16_t operator[](int index) const { return m_table[index]; }
@@ -35,8 +28,8 @@ public:
     bool isIdentity() const { return m_identity; }
     bool differs(const Ttonemap& other) const { return m_table != other.m_table; }
 
-    // Maps a value from the range a..b to the range c..d, holding it at the ends. An exact half rounds toward zero.
-    static int mapLinear(int value, int a, int b, int c, int d);
+    // Maps a value from one range to another, holding it at the ends. An exact half rounds toward zero.
+    static int mapLinear(int value, int fromStart, int fromEnd, int toStart, int toEnd);
 
     void setIdentity();
     // A straight line, both ends included; either may lie outside the table. Values never go below 0, and with
@@ -44,9 +37,7 @@ public:
     void drawSegment(int x0, int y0, int x1, int y1, bool clip = true);
     // 0 up to black, a ramp to white, the maximum above.
     void setClip(int black, int white);
-    // Straight lines through the points, flat before the first and after the last.
-    void setPoints(std::span<const Point> points);
-    // The power 1 / gamma.
+    // The power 1 / gamma, evaluated at 256 places that straight lines join.
     void setGamma(double gamma);
     // The same with its steep start replaced by a straight line.
     void setGammaWithToe(double gamma, double maxSlope);
@@ -54,7 +45,7 @@ public:
 
     // These three change the present values.
     void applyGamma(double gamma);
-    void remapRange(int a, int b, int c, int d);
+    void remapRange(int fromStart, int fromEnd, int toStart, int toEnd);
     void scale(double factor);
 
     // Takes the other map's curve, resampled if the sizes differ.
@@ -77,7 +68,6 @@ private:
     std::vector<uint16_t> inverseTable() const;
 
     std::vector<uint16_t> m_table;
-    CurveType m_curveType;
     bool m_identity = false;
     std::optional<double> m_gamma;            // while the table holds just that power curve
     mutable std::optional<bool> m_monotonic;  // found out when first needed
@@ -95,8 +85,6 @@ public:
     // `upper` and `lower`, -1 to 1, bend the two parts of the curve toward their extremes; `offset` shifts the input
     // density. False, with nothing done, when the arguments are those of the last call.
     bool setDensityCurve(double offset, double upper, double lower);
-    // The same, for input that is encoded with this gamma.
-    bool setDensityCurveWithGamma(double offset, double upper, double lower, double gamma);
 
     double interpolate(int point, double upper, double lower) const;
     int densityToIndex(double density) const;
@@ -107,14 +95,12 @@ private:
         bool operator==(const Shape&) const = default;
     };
 
-    void drawCurve(const Shape& shape, const Ttonemap* inputMap);
+    void drawCurve(const Shape& shape);
 
     std::span<const DensityPoint> m_points;
     double m_step;
     int m_split;
     std::optional<Shape> m_lastShape;
-    std::optional<Ttonemap> m_gammaMap;
-    double m_lastGamma = 0;
 };
 
 }  // namespace dravix

@@ -146,13 +146,11 @@ class Tdest : public TransformSW {
 public:
     using TransformSW::TransformSW;
 
-    virtual void setValid(bool valid) { m_valid = valid; }
     // The layout in which the destination wants its lines.
     virtual void setOutputMode(LayoutMode mode) { m_outputMode = mode; }
     virtual LayoutMode getOutputMode() { return m_outputMode; }
 
 protected:
-    bool m_valid = false;
     LayoutMode m_outputMode = kLayoutWorking;
 };
 

@@ -32,7 +32,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
     {
-        lock ? lockModule() : unlockModule();
+        if (lock)
+            lockModule();
+        else
+            unlockModule();
         return S_OK;
     }
 

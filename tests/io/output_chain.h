@@ -12,7 +12,6 @@ struct OutputChain {
     {
         converter.connect(&source);
         tail.connect(&converter);
-        tail.setValid(true);
         converter.setOutputMode(tail.getOutputMode());
     }
 

@@ -25,22 +25,22 @@ TEST(ImageFormat, TheModePicksTheTypeAndTheTypeTheLineLength)
         LayoutMode mode;
         int width;
         PixelType becomes;
-        int bytesPerLine, padding;
+        int bytesPerLine;
     } cases[] = {
-        {kPixelRgb8, kLayoutWorking, 5, kPixelRgb16, 30, 0},
-        {kPixelRgb16, kLayoutDib, 5, kPixelBgr8Padded, 16, 1},
-        {kPixelRgb16, kLayoutXrgb, 5, kPixelXrgb8, 20, 0},
-        {kPixelGrey8Padded, kLayoutWorking, 5, kPixelGrey8Padded, 8, 3},
-        {kPixelIndexed8Padded, kLayoutDeepRgb, 5, kPixelIndexed8, 5, 0},
-        {kPixelIndexed4, kLayoutAsIs, 5, kPixelIndexed4, 3, 1},
-        {kPixelIndexed4, kLayoutDib, 5, kPixelIndexed4Padded, 4, 2},
-        {kPixelBilevel, kLayoutDib, 9, kPixelBilevelPadded, 4, 2},
-        {kPixelHalftone, kLayoutXrgb, 9, kPixelHalftone, 2, 0},
+        {kPixelRgb8, kLayoutWorking, 5, kPixelRgb16, 30},
+        {kPixelRgb16, kLayoutDib, 5, kPixelBgr8Padded, 16},
+        {kPixelRgb16, kLayoutXrgb, 5, kPixelXrgb8, 20},
+        {kPixelGrey8Padded, kLayoutWorking, 5, kPixelGrey8Padded, 8},
+        {kPixelIndexed8Padded, kLayoutDeepRgb, 5, kPixelIndexed8, 5},
+        {kPixelIndexed4, kLayoutAsIs, 5, kPixelIndexed4, 3},
+        {kPixelIndexed4, kLayoutDib, 5, kPixelIndexed4Padded, 4},
+        {kPixelBilevel, kLayoutDib, 9, kPixelBilevelPadded, 4},
+        {kPixelHalftone, kLayoutXrgb, 9, kPixelHalftone, 2},
     };
     for (const auto& c : cases) {
         const TimageFormat format = formatOf(c.type, c.width, 1, c.mode);
-        EXPECT_EQ(std::tuple(format.m_type, format.m_bytesPerLine, format.paddingBytes()),
-                  std::tuple(c.becomes, c.bytesPerLine, c.padding));
+        EXPECT_EQ(std::tuple(format.m_type, format.m_bytesPerLine),
+                  std::tuple(c.becomes, c.bytesPerLine));
     }
 }
 

@@ -36,11 +36,12 @@ TEST(Tonemap, EveryCodeOfTheToeCurveSurvivesTheRoundTrip)
 
 TEST(Tonemap, InvertsCurvesThatFallOrWander)
 {
-    const std::vector<Ttonemap::Point> curves[] = {
+    const std::vector<std::pair<int, int>> curves[] = {
         {{0, 255}, {255, 0}}, {{0, 10}, {80, 200}, {120, 90}, {255, 240}}, {{0, 250}, {80, 40}, {120, 190}, {255, 5}}};
     for (const auto& points : curves) {
         Ttonemap curve(256), inverse(256);
-        curve.setPoints(points);
+        for (size_t i = 1; i < points.size(); ++i)
+            curve.drawSegment(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second);
         inverse.invert(curve);
         for (int value = 0; value < 256; ++value)
             ASSERT_EQ(inverse[value], curve.inverseLookup(value));

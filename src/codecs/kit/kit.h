@@ -14,11 +14,19 @@
 
 namespace dravix {
 
-enum class [[nodiscard]] KitResult : int32_t{
-    kSuccess = 1,      kNoMemory = -1,    kReadFailed = -4,
+// clang-format off
+enum class [[nodiscard]] KitResult : int32_t {
+    kSuccess = 1,
+    kNoMemory = -1,
+    kReadFailed = -4,
     kWriteFailed = -5,  // also: the image has no rows, or is too large for the format
-    kBadFormat = -9,   kOpenFailed = -14, kBadArgument = -21, kBadDepth = -27, kAborted = -100,
+    kBadFormat = -9,
+    kOpenFailed = -14,
+    kBadArgument = -21,
+    kBadDepth = -27,
+    kAborted = -100,
 };
+// clang-format on
 
 enum class KitFileType : int32_t {
     kPcx = 1,

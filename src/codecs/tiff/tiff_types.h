@@ -8,14 +8,20 @@
 
 namespace dravix {
 
-enum class [[nodiscard]] TiffStatus : int16_t{
-    kSuccess = 0,      kCannotClose = 1, kCannotCreate = 2, kCannotOpen = 3,
+// clang-format off
+enum class [[nodiscard]] TiffStatus : int16_t {
+    kSuccess = 0,
+    kCannotClose = 1,
+    kCannotCreate = 2,
+    kCannotOpen = 3,
     kReadFailed = 4,  // also: data that is cut short or cannot be decoded; no such directory, row or value
-    kWriteFailed = 6,  kMalformed = 7,
+    kWriteFailed = 6,
+    kMalformed = 7,
     kNotReady = 8,  // no open file, or no room in the directory
     kNoSuchTag = 13,
     kUnsupported = 15,  // a compression or a predictor
 };
+// clang-format on
 
 enum class TiffTag : uint16_t {
     kNewSubfileType = 254,

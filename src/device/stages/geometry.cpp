@@ -3,8 +3,6 @@
 namespace dravix {
 namespace {
 
-constexpr int32_t kFullScalePercent = 100;
-
 TresolutionList toList(const std::vector<int32_t>& resolutions)
 {
     TresolutionList list{std::min(saturateTo(resolutions.size()), TresolutionList::kCapacity), {}};
@@ -109,7 +107,7 @@ void TgeomVarnHW::describeScan()
     // Later stages divide by these.
     m_outFormat.m_xResolution = std::max(x.resolution, 1);
     m_outFormat.m_yResolution = std::max(y.resolution, 1);
-    m_outFormat.m_xScale = m_outFormat.m_yScale = kFullScalePercent;
+    m_outFormat.m_xScale = m_outFormat.m_yScale = TimageFormat::kFullScalePercent;
     m_outFormat.m_area = {0, 0, y.extent, x.extent};
     m_outFormat.m_area.offset(x.origin, y.origin);
 }

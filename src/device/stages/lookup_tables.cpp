@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/stages/data_type.h"
+#include "pipeline/input_converter.h"
 
 namespace dravix {
 namespace {

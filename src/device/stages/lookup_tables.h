@@ -2,7 +2,7 @@
 // itself, the step at which it turns white.
 #pragma once
 
-#include "device/device_curve.h"
+#include "device/device_lut.h"
 #include "device/stages/device_stage.h"
 
 namespace dravix {

@@ -14,9 +14,7 @@ LayoutMode TBMPFile::getOutputMode()
 Status TBMPFile::postInit()
 {
     const std::optional<std::string> path = outputFilePath(*this);
-    const Status status = path ? m_writer.create(m_outFormat, *path) : kFileCreateError;
-    m_valid = status == kNoError;
-    return status;
+    return path ? m_writer.create(m_outFormat, *path) : kFileCreateError;
 }
 
 Status TBMPFile::onLinesAfter(int& lines, TstripBuf& strip)

@@ -25,7 +25,7 @@ Status TDibDest::postInit()
     m_linesDone = 0;
     m_headerValid = false;
     m_header.setFormat(m_outFormat);
-    m_valid = m_headerValid = true;
+    m_headerValid = true;
     fire(m_keys.header);
     return kNoError;
 }

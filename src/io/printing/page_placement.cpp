@@ -11,7 +11,6 @@ using platform::PageMetrics;
 
 constexpr int32_t kLowestPercent = 25;
 constexpr int32_t kHighestPercent = 400;
-constexpr int32_t kUnscaledPercent = 100;
 constexpr double kPerPercent = 0.01;
 
 // In device pixels.
@@ -24,7 +23,7 @@ Extent trueSize(const TimageFormat& image, const PageMetrics& page)
 // How many image pixels would span the whole page in one direction.
 int32_t pixelsAcrossPage(int32_t pixels, int32_t resolution, int32_t scalePercent, double pageInches, int32_t percent)
 {
-    const int32_t scale = scalePercent > 0 ? scalePercent : kUnscaledPercent;
+    const int32_t scale = scalePercent > 0 ? scalePercent : TimageFormat::kFullScalePercent;
     const auto itemInches = static_cast<float>(pixels / (scale * kPerPercent * resolution));
     return std::max(truncateTo(pixels * pageInches / (percent * kPerPercent * itemInches)), 1);
 }

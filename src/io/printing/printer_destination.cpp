@@ -62,8 +62,7 @@ Status PrinterDest::startPage()
         if (const std::optional<platform::PageMetrics> page = platform::pageMetrics(m_dc))
             m_canvas = platform::PageCanvas::open(m_dc, pageSetup(*page));
     }
-    m_valid = m_canvas != nullptr;
-    return m_valid ? kNoError : kBadThingError;
+    return m_canvas ? kNoError : kBadThingError;
 }
 
 platform::PageSetup PrinterDest::pageSetup(const platform::PageMetrics& page) const
@@ -127,7 +126,6 @@ platform::PageMapping Tprinter::placeOn(const platform::PageMetrics& page) const
 
 Status Tprinter::postInit()
 {
-    m_valid = false;
     m_opened = m_dc != 0;
     return callSpooler(SpoolerCall::kStartDocument) > 0 ? startPage() : kBadThingError;
 }

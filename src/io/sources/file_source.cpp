@@ -6,7 +6,6 @@ namespace dravix {
 namespace {
 
 constexpr uint32_t kMessagesPerStep = 20;
-constexpr int32_t kFullScalePercent = 100;
 constexpr double kFileScale = 2.0;
 constexpr std::array<double, 3> kLumaWeights = {0.3, 0.59, 0.11};
 constexpr std::array<int32_t, 5> kSharpStrengths = {27, 32, 40, 47, 55};
@@ -21,7 +20,7 @@ void FileSource::announce(const Picture& picture)
     m_outFormat.setHeight(picture.height);
     m_outFormat.m_xResolution = picture.xResolution;
     m_outFormat.m_yResolution = picture.yResolution;
-    m_outFormat.m_xScale = m_outFormat.m_yScale = kFullScalePercent;
+    m_outFormat.m_xScale = m_outFormat.m_yScale = TimageFormat::kFullScalePercent;
     m_outFormat.m_scale = kFileScale;
 
     provide(kParamFromFileSource);

@@ -2,14 +2,13 @@
 
 #include "io/sources/bmp_file_source.h"
 #include "io/sources/tiff_file_source.h"
+#include "pipeline/registry_keys.h"
 #include "platform/messages.h"
-#include "platform/settings.h"
 #include "platform/text.h"
 
 namespace dravix {
 namespace {
 
-constexpr platform::RegistryKey kSettings{platform::RegistryRoot::kCurrentUser, "Software\\Almaven\\Stelvane"};
 constexpr size_t kPathBytes = 260;  // with the terminator
 
 std::unique_ptr<Tsource> tryTiff(cParamRoot* root, const std::string& path)
@@ -26,11 +25,11 @@ std::unique_ptr<Tsource> tryTiff(cParamRoot* root, const std::string& path)
 
 }  // namespace
 
-bool TfileSrc::isRequested() { return kSettings.number("ScanFromFile").value_or(0) != 0; }
+bool TfileSrc::isRequested() { return scansFromFile(); }
 
 std::unique_ptr<Tsource> TfileSrc::open() const
 {
-    const std::optional<std::string> path = kSettings.text("ScanFilePath");
+    const std::optional<std::string> path = kFileSourceKey.text("ScanFilePath");
     if (!isRequested() || !path || path->size() >= kPathBytes)
         return nullptr;
     if (std::unique_ptr<Tsource> source = tryTiff(m_root, *path))

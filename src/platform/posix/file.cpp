@@ -62,7 +62,11 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
     const bool reading = mode == File::Mode::kRead;
     const int file = open(path.c_str(), (reading ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC, kOrdinaryFile);
     if (file < 0) {
-        !reading&& errno == ENOENT ? fail(SystemError::kPathNotFound) : failAsSystemSays();
+        // What is missing when a file cannot be created is its folder.
+        if (!reading && errno == ENOENT)
+            fail(SystemError::kPathNotFound);
+        else
+            failAsSystemSays();
         return std::nullopt;
     }
     if (claim(file, mode))

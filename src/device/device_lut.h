@@ -1,17 +1,11 @@
-// What the device's lookup-table stage and the decompressor share: the standard coding curve, and the tables as they
-// go to the driver.
+// The device's lookup tables as they go to the driver: built by the table stage, and read by the decompressor.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/tonemap.h"
-
 namespace dravix {
-
-// Built once.
-const Ttonemap& deviceGammaCurve();
 
 // The value of kParamHwLutTables.
 struct TdeviceLut {
