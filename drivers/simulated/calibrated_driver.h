@@ -97,7 +97,7 @@ private:
     template <class Record>
     HRESULT answerList(const Request& request, int32_t* count, Record** records, const std::vector<Record>& list)
     {
-        return performOn(count ? records : nullptr, request, [&] {
+        return performOn(count && records, request, [&] {
             *records = static_cast<Record*>(platform::allocateTaskMemory(list.size() * sizeof(Record)));
             if (!*records)
                 return E_OUTOFMEMORY;

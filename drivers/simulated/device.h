@@ -18,7 +18,7 @@ struct Device {
     int scanCount = 0;
 };
 
-platform::ComPtr<IClassFactory> enumeratorFactory(std::shared_ptr<Device> device);
-platform::ComPtr<IClassFactory> driverFactory(std::shared_ptr<Device> device);
+platform::ComPtr<IClassFactory> enumeratorFactory(const std::shared_ptr<Device>& device);
+platform::ComPtr<IClassFactory> driverFactory(const std::shared_ptr<Device>& device);
 
 }  // namespace dravix::simulated

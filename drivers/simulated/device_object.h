@@ -49,11 +49,11 @@ protected:
         return E_FAIL;
     }
 
-    // The same for a call that reads or writes a record.
+    // The same for a call that reads or writes through pointers, none of which may be null.
     template <class Work>
-    HRESULT performOn(const void* record, const Request& request, Work work)
+    HRESULT performOn(bool hasPointers, const Request& request, Work work)
     {
-        return record ? perform(request, work) : E_POINTER;
+        return hasPointers ? perform(request, work) : E_POINTER;
     }
 
 private:

@@ -25,7 +25,7 @@ public:
     HRESULT STDMETHODCALLTYPE Open(GUID deviceClass, const char16_t* name, uint16_t connection,
                                    const char16_t* model) override
     {
-        return performOn(name ? model : nullptr, {"Open", 1, {connection}, name}, [&] {
+        return performOn(name && model, {"Open", 1, {connection}, name}, [&] {
             m_open = description().identity.connected && deviceClass == description().identity.deviceClass;
             return m_open ? S_OK : PELLAM_E_NO_SCANNER;
         });
@@ -109,7 +109,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetScanSize(int32_t* pixelsPerLine, int32_t* lines) override
     {
-        return duringScan(pixelsPerLine ? lines : nullptr, {"GetScanSize"},
+        return duringScan(pixelsPerLine && lines, {"GetScanSize"},
                           [&](Scan& scan) { return scan.size(*pixelsPerLine, *lines); });
     }
 
@@ -133,10 +133,9 @@ public:
     HRESULT STDMETHODCALLTYPE ReadData(uint16_t state, uint8_t* buffer, uint32_t bytesWanted, uint32_t* bytesRead,
                                        uint32_t bytesPerLine) override
     {
-        return duringScan(buffer ? bytesRead : nullptr, {"ReadData", 1, {state, bytesWanted, bytesPerLine}},
-                          [&](Scan& scan) {
-                              return scan.read({buffer, bytesWanted}, bytesPerLine, *bytesRead);
-                          });
+        return duringScan(buffer && bytesRead, {"ReadData", 1, {state, bytesWanted, bytesPerLine}}, [&](Scan& scan) {
+            return scan.read({buffer, bytesWanted}, bytesPerLine, *bytesRead);
+        });
     }
 
     // The scan is over whatever the script makes of the call.
@@ -199,7 +198,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetResolutions(int32_t* maximum, int32_t* optical) override
     {
-        return performOn(maximum ? optical : nullptr, {"GetResolutions"}, [&] {
+        return performOn(maximum && optical, {"GetResolutions"}, [&] {
             *maximum = description().optics.highestResolution;
             *optical = description().optics.opticalResolution;
         });
@@ -372,9 +371,9 @@ private:
     }
 
     template <class Work>
-    HRESULT duringScan(const void* record, const Request& request, Work work)
+    HRESULT duringScan(bool hasPointers, const Request& request, Work work)
     {
-        return performOn(record, request, [&] { return m_scan ? work(*m_scan) : PELLAM_E_BAD_CALL; });
+        return performOn(hasPointers, request, [&] { return m_scan ? work(*m_scan) : PELLAM_E_BAD_CALL; });
     }
 
     HRESULT answerText(const Request& request, BSTR* out, std::u16string_view text)
@@ -391,9 +390,9 @@ private:
 
 }  // namespace
 
-platform::ComPtr<IClassFactory> driverFactory(std::shared_ptr<Device> device)
+platform::ComPtr<IClassFactory> driverFactory(const std::shared_ptr<Device>& device)
 {
-    return platform::classFactoryOf<Driver>(std::move(device));
+    return platform::classFactoryOf<Driver>(device);
 }
 
 }  // namespace dravix::simulated

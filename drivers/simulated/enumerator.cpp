@@ -38,7 +38,7 @@ public:
     HRESULT STDMETHODCALLTYPE Describe(const char* deviceFile, const char* bedFile, BSTR* problem) override
     {
         device().script.clearFaults();
-        return performOn(deviceFile && bedFile ? problem : nullptr, {"Describe"}, [&] {
+        return performOn(deviceFile && bedFile && problem, {"Describe"}, [&] {
             try {
                 loadDevice(deviceFile, bedFile, device());
                 return S_OK;
@@ -68,9 +68,9 @@ private:
 
 }  // namespace
 
-platform::ComPtr<IClassFactory> enumeratorFactory(std::shared_ptr<Device> device)
+platform::ComPtr<IClassFactory> enumeratorFactory(const std::shared_ptr<Device>& device)
 {
-    return platform::classFactoryOf<Enumerator>(std::move(device));
+    return platform::classFactoryOf<Enumerator>(device);
 }
 
 }  // namespace dravix::simulated

@@ -139,7 +139,9 @@ HRESULT Scan::beginRead()
     if (!m_viewport)
         return PELLAM_E_BAD_CALL;
     m_renderer.emplace(m_scene, *m_viewport);
-    if (!m_electronics.hasTables && m_type.m_bits == 8)
+    // Without tables a bitmap is cut at the middle of the same curve, which looks mid-grey; half the light does not.
+    const bool bitmap = m_type.m_bits == 1 && m_type.m_threshold == 0;
+    if (!m_electronics.hasTables && (m_type.m_bits == 8 || bitmap))
         m_tables.fill(builtInCurve(m_srgb));
     m_nextLine = 0;
     m_endLine = std::min(m_viewport->lines, m_electronics.endsAtLine.value_or(m_viewport->lines));

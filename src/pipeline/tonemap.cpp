@@ -31,10 +31,7 @@ double encodeSrgb(double light, int white)
 
 }  // namespace
 
-Ttonemap::Ttonemap(int size) : m_table(std::max(size, 1))
-{
-    setIdentity();
-}
+Ttonemap::Ttonemap(int size) : m_table(std::max(size, 1)) { setIdentity(); }
 
 std::span<uint16_t> Ttonemap::editEntries()
 {

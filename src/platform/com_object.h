@@ -117,7 +117,7 @@ ComPtr<IClassFactory> makeAggregatingClassFactory(std::function<ComPtr<IUnknown>
 
 // A factory of a ComObject class, each made with copies of these arguments.
 template <class Class, class... Arguments>
-ComPtr<IClassFactory> classFactoryOf(Arguments... arguments)
+ComPtr<IClassFactory> classFactoryOf(const Arguments&... arguments)
 {
     return makeClassFactory([=] { return ComPtr<IUnknown>(makeComObject<Class>(arguments...)->identity()); });
 }

@@ -127,6 +127,15 @@ TEST_F(DeviceStages, TheDeviceThresholdsOutputScansWhenItCan)
     EXPECT_EQ(scan().format.m_type, kPixelRgb16);
 }
 
+TEST_F(DeviceStages, WithoutTablesTheSimulatedScannerCutsABitmapAtMidGrey)
+{
+    electronics.hasTables = false;
+    connect();
+    wantBilevel(kPixelBilevel, 100);
+    // Half of the way up a gamma of 2.2 is 55.5 / 255 of the light.
+    EXPECT_EQ(blackPixels(scan()), 56);
+}
+
 TEST_F(DeviceStages, ARefusedOrUntakenThresholdLeavesPlainGrey)
 {
     connect();

@@ -39,8 +39,7 @@ TEST(ImageFormat, TheModePicksTheTypeAndTheTypeTheLineLength)
     };
     for (const auto& c : cases) {
         const TimageFormat format = formatOf(c.type, c.width, 1, c.mode);
-        EXPECT_EQ(std::tuple(format.m_type, format.m_bytesPerLine),
-                  std::tuple(c.becomes, c.bytesPerLine));
+        EXPECT_EQ(std::tuple(format.m_type, format.m_bytesPerLine), std::tuple(c.becomes, c.bytesPerLine));
     }
 }
 

@@ -60,8 +60,8 @@ Picture paragraph(int32_t letters, int32_t lines, int seed)
                 const bool pastEnd = y / kLineHeight == lines - 1 && letter > letters / 2;
                 if (space || pastEnd)
                     return toPixel(kPaper);
-                const float ink = letterInk(float(x % kLetterWidth - kLetterWidth / 2),
-                                            float(y % kLineHeight - kLineHeight / 2), chance(letter, line));
+                const int32_t across = x % kLetterWidth - kLetterWidth / 2, down = y % kLineHeight - kLineHeight / 2;
+                const float ink = letterInk(float(across), float(down), chance(letter, line));
                 return toPixel(mix(kPaper, kInk, ink));
             }};
 }

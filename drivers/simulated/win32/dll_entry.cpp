@@ -15,7 +15,7 @@ HMODULE thisModule = nullptr;
 struct ServedClass {
     const CLSID& clsid;
     const char* name;
-    platform::ComPtr<IClassFactory> (*factory)(std::shared_ptr<Device>);
+    platform::ComPtr<IClassFactory> (*factory)(const std::shared_ptr<Device>&);
 
     std::string keyPath() const { return "CLSID\\" + platform::formatGuid(clsid); }
 };

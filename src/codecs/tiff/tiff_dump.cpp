@@ -30,7 +30,7 @@ void TiffDump::open(const std::string& path, const DumpFormat& format)
         if (file.library().writeDirectory() == TiffStatus::kSuccess)
             m_file = std::move(file);
     } catch (const std::runtime_error&) {
-        // The dump stays closed.
+        m_file.reset();
     }
 }
 
