@@ -83,6 +83,17 @@ TEST_F(PrintExposure, DropsTheWhitePointBelowPaper)
     }
 }
 
+TEST_F(PrintExposure, AChannelWithoutLightTakesAfterClippedOnes)
+{
+    // Paper 530 bins below the top is found only in the window of three clipped channels.
+    const Image cyanPage = evenlySpread([](double shade) {
+        const int level = shade < 0.01 ? kMaxSample : shade < 0.45 ? 65520 - 530 * 16 : 5000;
+        return Rgb{0, level, level};
+    });
+    analyse(cyanPage, {.exposure = true});
+    EXPECT_NEAR(highlight(), (kMaxSample - 65520 + 7680) / 491.51, 0.5);
+}
+
 TEST_F(PrintExposure, TakesOutAThirdOfACast)
 {
     const Image tinted = ramp(1000, 50000, {1, 0.9, 0.9});

@@ -17,7 +17,8 @@ struct Measurement {
 
 using Measure = std::function<Measurement(double density)>;
 
-// Both return the density. They take a bounded number of steps, and a search that uses them up is undone.
+// Both return the density, after a bounded number of steps. A search that uses them up is undone, but for the
+// balancing of a colour negative's clipping, which stays where it has got to.
 double solveColorExposure(const Measure& measure);
 // `remeasure` leaves the contrast as it is, where `measure` suits it to the density.
 double solveMonochromeExposure(const Measure& measure, const Measure& remeasure);

@@ -24,6 +24,14 @@ constexpr double kBalanceReach = 0.2;
 constexpr double kFineBalanceReach = 0.05;
 constexpr double kDenseNegativeExposure = 0.08;
 
+// Beyond the onset, on either side of midtone 0, the contrast follows the exposure, and in full at these midtones.
+constexpr int kContrastOnsetMidtone = 20;
+constexpr int kThinNegativeMidtone = 50;
+constexpr int kDenseNegativeMidtone = -80;
+constexpr int kThinNegativeHighlight = -25;
+constexpr int kThinNegativeShadow = -20;
+constexpr int kDenseNegativeLift = 30;  // of highlight and shadow alike
+
 double midtoneToDensity(int midtone) { return midtone * 0.01 + kNormalExposureDensity; }
 int densityToMidtone(double density) { return truncateTo<int16_t>((density - kNormalExposureDensity) * 100); }
 
@@ -146,10 +154,13 @@ void TautoColorNegative::solveMonochrome()
 void TautoColorNegative::setExposure(double density)
 {
     const int midtone = densityToMidtone(density);
-    const int denseLift = Ttonemap::mapLinear(midtone, -20, -80, 0, 30);
-    m_state.adjustments = {.highlight = midtone > 0 ? Ttonemap::mapLinear(midtone, 20, 50, 0, -25) : denseLift,
-                           .shadow = midtone > 0 ? Ttonemap::mapLinear(midtone, 20, 50, 0, -20) : denseLift,
-                           .midtone = midtone};
+    const auto bend = [midtone](int whenThin) {
+        if (midtone > 0)
+            return Ttonemap::mapLinear(midtone, kContrastOnsetMidtone, kThinNegativeMidtone, 0, whenThin);
+        return Ttonemap::mapLinear(midtone, -kContrastOnsetMidtone, kDenseNegativeMidtone, 0, kDenseNegativeLift);
+    };
+    m_state.adjustments = {
+        .highlight = bend(kThinNegativeHighlight), .shadow = bend(kThinNegativeShadow), .midtone = midtone};
 }
 
 Measurement TautoColorNegative::measureColor()

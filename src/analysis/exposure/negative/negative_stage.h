@@ -20,6 +20,8 @@ public:
 
 private:
     TautoAnalysis& analysis() override { return m_analysis; }
+    // Green is the channel nearest to the device's grey. That grey also holds some of the red that the film's orange
+    // mask lets through, so it prints a little darker than a colour scan that is made grey afterwards.
     const Ttonemap* grayMap() override { return &m_analysis.toneMaps()[1]; }
     void accumulate(int lines, const TstripBuf& strip) override;
     Status preInit() override;

@@ -7,14 +7,15 @@
 
 namespace dravix {
 
+// How far a hue of length 1 moves the channels' points: in the highlights, the midtones and the shadows.
+using HueScales = std::array<double, kHueRanges.size()>;
+
 class TautoColorPositive : public TautoAnalysis {
 public:
     // Sets how far the shadow adjustment reaches: furthest for documents, which have a scan type other than 0.
     void setScanType(int scanType);
 
 protected:
-    using HueScales = std::array<double, kHueRanges.size()>;
-
     static constexpr int kPhotoShadowScale = 30;
 
     // How strongly the settings act.

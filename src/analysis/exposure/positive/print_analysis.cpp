@@ -42,16 +42,19 @@ constexpr int kSomeGrayPaperDropLevels = 1280;
 // A cast may well belong to the scene, so most of it stays.
 constexpr double kCastDivisor = 3;
 
+constexpr HueScales kFadedHueScales = {0.5, 0.5, 0.1};
 constexpr int kFadedMidtoneStep = 20;
 
-// Maps the range a..b to the range c..d, holds the result at the ends, and rounds it.
-int mapRange(double value, double a, double b, double c, double d)
+// Maps one range onto another, holds the result at the ends, and rounds it.
+int mapRange(double value, double inStart, double inEnd, double outStart, double outEnd)
 {
-    return roundHalfUp(a == b ? d : c + std::clamp((value - a) / (b - a), 0.0, 1.0) * (d - c));
+    if (inStart == inEnd)
+        return roundHalfUp(outEnd);
+    return roundHalfUp(outStart + std::clamp((value - inStart) / (inEnd - inStart), 0.0, 1.0) * (outEnd - outStart));
 }
 
-// The bin of the image's bright end, to which blue contributes least. A channel without light takes after the others.
-int brightEndBin(const PerChannel<int>& whites)
+// The bins of the channels' white points. A channel without light takes after the others.
+PerChannel<int> whiteBins(const PerChannel<int>& whites)
 {
     PerChannel<int> bins;
     std::ranges::transform(whites, bins.begin(), [](int white) { return white / Thistogram::kLevelsPerBin; });
@@ -60,8 +63,11 @@ int brightEndBin(const PerChannel<int>& whites)
             bins[channel] = std::min(bins[(channel + 1) % 3], bins[(channel + 2) % 3]);
     if (std::ranges::min(bins) == 0)
         bins[0] = kFallbackRedBin;
-    return (2 * bins[0] + 2 * bins[1] + bins[2]) / 5;
+    return bins;
 }
+
+// Blue contributes least to where the image's bright end lies.
+int brightEndBin(const PerChannel<int>& bins) { return (2 * bins[0] + 2 * bins[1] + bins[2]) / 5; }
 
 int wholePercentBetween(const Thistogram& histogram, int firstBin, int endBin)
 {
@@ -216,10 +222,11 @@ int TautoColorPrint::findWhitePoint() const
 {
     const PerChannel<int> whites = highPercentiles(kWhitePercent);
     const int brightest = std::ranges::max(whites);
-    const int brightBin = brightEndBin(whites);
+    const PerChannel<int> bins = whiteBins(whites);
+    const int brightBin = brightEndBin(bins);
     if (brightBin >= kDarkImageBins) {
         const Thistogram& green = m_histograms[1];
-        const auto clipped = std::ranges::count(whites, Ttonemap::kFullSize - Thistogram::kLevelsPerBin);
+        const auto clipped = std::ranges::count(bins, Thistogram::kBins - 1);
         const int window = kPaperWindowBins + kExtraBinsPerClippedChannel * static_cast<int>(clipped);
         const int paperPercent = wholePercentBetween(green, brightBin - window, brightBin);
         const int paperLevel = std::min(brightBin * Thistogram::kLevelsPerBin, brightest);
@@ -236,10 +243,6 @@ int TautoColorPrint::findWhitePoint() const
     return std::max(brightest, kLowestPlainWhitePoint);
 }
 
-void TautoColorPrint::analyzeFadedColor()
-{
-    constexpr HueScales kFadedHueScales = {0.5, 0.5, 0.1};
-    restoreFadedColor(kFadedHueScales, {.step = kFadedMidtoneStep});
-}
+void TautoColorPrint::analyzeFadedColor() { restoreFadedColor(kFadedHueScales, {.step = kFadedMidtoneStep}); }
 
 }  // namespace dravix

@@ -6,6 +6,8 @@ namespace dravix {
 namespace {
 
 constexpr double kHighlightHueScale = 0.22;
+constexpr HueScales kAnalysedHueScales = {kHighlightHueScale, 0.2, 0.05};
+constexpr HueScales kFadedHueScales = {1.3, 0.5, 0.1};
 
 // The percentages are shares of the pixels.
 constexpr double kWhitePercent = 0.05;
@@ -61,7 +63,7 @@ void TautoColorTransparency::drawChannelMaps()
 
 void TautoColorTransparency::analyzeExposureAndColor(AnalysisRequest request)
 {
-    m_scales.hue = {kHighlightHueScale, 0.2, 0.05};
+    m_scales.hue = kAnalysedHueScales;
     const PerChannel<int> whites = highPercentiles(kWhitePercent);
     m_state.adjustments = {.highlight = highlightFromWhitePoint(liftedWhitePoint(std::ranges::max(whites)))};
     m_state.hues = {};
@@ -106,7 +108,6 @@ void TautoColorTransparency::searchShadow()
 
 void TautoColorTransparency::analyzeFadedColor()
 {
-    constexpr HueScales kFadedHueScales = {1.3, 0.5, 0.1};
     restoreFadedColor(kFadedHueScales, {.step = kFadedMidtoneStep, .crossesPlateaus = true});
 }
 
