@@ -11,6 +11,7 @@
 namespace dravix {
 
 inline constexpr int kMaxSample = 65535;
+inline constexpr int kRgbChannels = 3;
 
 // Truncates toward zero. Values out of range saturate and NaN gives 0.
 template <std::integral Int = int32_t>

@@ -9,8 +9,6 @@
 
 namespace dravix {
 
-inline constexpr int kRgbChannels = 3;
-
 struct WorkingFormat {
     int width = 0;
     int height = 0;

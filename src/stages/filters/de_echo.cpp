@@ -34,7 +34,7 @@ constexpr EchoRow kEchoes[] = {
 constexpr bool isMode(int32_t mode) { return mode == 1 || mode == 2; }
 
 // A rule counts channels from 1.
-constexpr bool namesChannel(int32_t field) { return field >= 1 && field <= 3; }
+constexpr bool namesChannel(int32_t field) { return field >= 1 && field <= kRgbChannels; }
 
 StreakRestriction readRestriction()
 {
@@ -72,12 +72,12 @@ std::optional<StreakSettings> TdeEcho::settingsForScan() const
 
     const Echo echo =
         std::ranges::lower_bound(kEchoes, m_inFormat.m_xResolution, {}, &EchoRow::maxDpi)->byMode[mode - 1];
-    const bool rebuildColour = namesChannel(rule->m_detailChannel);
+    const bool rebuildColor = namesChannel(rule->m_detailChannel);
     return StreakSettings{.spacing = echo.spacing,
                           .strength = echo.strength,
                           .referenceChannel = rule->m_referenceChannel - 1,
-                          .rebuildColour = rebuildColour,
-                          .detailChannel = rebuildColour ? rule->m_detailChannel - 1 : 0,
+                          .rebuildColor = rebuildColor,
+                          .detailChannel = rebuildColor ? rule->m_detailChannel - 1 : 0,
                           .meanThreshold = std::max(rule->m_meanThreshold, 0),
                           .levelThreshold = std::max(rule->m_levelThreshold, 0),
                           .restriction = m_useRestrictions};

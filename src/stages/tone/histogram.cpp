@@ -75,7 +75,7 @@ void ThistoTran::countLine(std::span<const uint16_t> line)
     // The one sample of a grey pixel counts for all three channels.
     const size_t step = channels == 1 ? 0 : 1;
     for (size_t i = 0; i < samples.size(); i += channels)
-        for (size_t channel = 0; channel < 3; ++channel)
+        for (size_t channel = 0; channel < kRgbChannels; ++channel)
             ++m_work.channels[channel][samples[i + channel * step] / kLevelsPerHistogramBin];
     m_work.pixels += columns.count();
 }

@@ -31,14 +31,14 @@ protected:
 
 private:
     struct Counts {
-        std::vector<LevelCounts> channels = std::vector<LevelCounts>(3);
+        std::vector<LevelCounts> channels = std::vector<LevelCounts>(kRgbChannels);
         int64_t pixels = 0;
     };
 
     void countLine(std::span<const uint16_t> line);
 
     Counts m_work;
-    Counts m_published;
+    Counts m_published{.pixels = 1};  // safe to divide by before the first pass
     Trect m_counted = kWholeImage;
     int32_t m_select = 1;  // what kParamHistogramReady answers: the pixel count, or red, green or blue from 1 on
     bool m_histogramEnabled = true;

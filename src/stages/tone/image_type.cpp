@@ -26,7 +26,7 @@ PixelTypes deviceTypes(bool deepPixel, int bitDepth)
 void keepGreen(std::span<const uint16_t> color, std::span<uint16_t> grey)
 {
     for (size_t i = 0; i < grey.size(); ++i)
-        grey[i] = color[3 * i + 1];
+        grey[i] = color[kRgbChannels * i + 1];
 }
 
 }  // namespace

@@ -5,12 +5,10 @@
 namespace dravix {
 namespace {
 
-constexpr size_t kChannels = 3;
-
 // All of a pixel's entries are read before any is stored, so that the lookups overlap.
 void lookUpTriples(std::span<uint16_t> samples, const uint16_t* first, const uint16_t* second, const uint16_t* third)
 {
-    for (size_t i = 0; i + kChannels <= samples.size(); i += kChannels) {
+    for (size_t i = 0; i + kRgbChannels <= samples.size(); i += kRgbChannels) {
         const std::array mapped = {first[samples[i]], second[samples[i + 1]], third[samples[i + 2]]};
         samples[i] = mapped[0];
         samples[i + 1] = mapped[1];
@@ -22,7 +20,7 @@ void lookUp(std::span<uint16_t> samples, const Ttonemap& map)
 {
     const uint16_t* table = map.entries().data();
     lookUpTriples(samples, table, table, table);
-    for (uint16_t& sample : samples.last(samples.size() % kChannels))
+    for (uint16_t& sample : samples.last(samples.size() % kRgbChannels))
         sample = table[sample];
 }
 
@@ -45,7 +43,7 @@ Status Tlut::onLinesAfter(int& lines, TstripBuf& strip)
 {
     if (!m_enabled || m_bypass)
         return kNoError;
-    if (m_lutMode == Mode::kPerChannel && m_inFormat.m_channels == kChannels)
+    if (m_lutMode == Mode::kPerChannel && m_inFormat.m_channels == kRgbChannels)
         applyRgb(strip, lines);
     else
         applyMaster(strip, lines);
@@ -62,7 +60,7 @@ void Tlut::applyRgb(TstripBuf& strip, int lines) const
 {
     if (!hasChannelMaps() || !m_inFormat.hasWorkingSamples())
         return;
-    if (m_inFormat.m_channels != kChannels)
+    if (m_inFormat.m_channels != kRgbChannels)
         return applyMaster(strip, lines);
     if (std::ranges::all_of(m_channelMaps, &Ttonemap::isIdentity))
         return;
@@ -81,7 +79,7 @@ Offer Tlut::offerControl(TscanControl& control)
         return Offer::kStop;
 
     m_enabled = false;
-    for (size_t channel = 0; channel < kChannels; ++channel) {
+    for (size_t channel = 0; channel < kRgbChannels; ++channel) {
         if (hasChannelMaps())
             device->m_tables[channel].compose(*m_channelMaps[channel]);
         if (m_masterMap)
@@ -114,9 +112,9 @@ bool Tlut::probePixel(TpixelSample& sample)
 {
     if (!TransformSW::probePixel(sample))
         return false;
-    if (m_bypass || (m_lutMode == Mode::kPerChannel && m_inFormat.m_channels != kChannels))
+    if (m_bypass || (m_lutMode == Mode::kPerChannel && m_inFormat.m_channels != kRgbChannels))
         return true;
-    for (size_t channel = 0; channel < kChannels; ++channel)
+    for (size_t channel = 0; channel < kRgbChannels; ++channel)
         if (const Ttonemap* map = mapOf(channel))
             sample.toned[channel] = (*map)[sample.toned[channel]];
     return true;
@@ -126,7 +124,7 @@ Status Tlut::mapColorTable(TcolorTable& table)
 {
     if (!m_downstream)
         return kNoError;
-    for (size_t channel = 0; channel < kChannels; ++channel)
+    for (size_t channel = 0; channel < kRgbChannels; ++channel)
         if (const Ttonemap* map = mapOf(channel))
             lookUp(planeOf(table, channel), *map);
     return m_downstream->mapColorTable(table);
@@ -138,7 +136,7 @@ Status Tlut::unmapColorTable(TcolorTable*& table)
         return kNoError;
     if (Status status = m_downstream->unmapColorTable(table))
         return status;
-    for (size_t channel = 0; table && channel < kChannels; ++channel)
+    for (size_t channel = 0; table && channel < kRgbChannels; ++channel)
         if (const Ttonemap* map = mapOf(channel))
             for (uint16_t& level : planeOf(*table, channel))
                 level = clampSample(map->inverseLookup(level));

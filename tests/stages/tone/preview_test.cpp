@@ -62,6 +62,7 @@ struct Histogram : testing::Test, Rig<ThistoTran> {
 
 TEST_F(Histogram, CountsTheSelectionWithItsFarEdges)
 {
+    EXPECT_EQ(pixelCount(), 1);
     run(flatGrey(4, 10, 47));
     EXPECT_EQ(pixelCount(), 40);
     EXPECT_EQ(binOf(kParamHistogramBlue, 2), 40);

@@ -8,12 +8,12 @@
 namespace dravix {
 namespace {
 
-constexpr int kTilesAcross = 10;         // along the shorter side
-constexpr int kBorderBeyondRadius = 2;   // pixels
-constexpr double kLimitSteepness = 5.0;  // how fast the limit follows the brightness of the ground
-constexpr double kThresholdFactor = 0.5;
-constexpr double kMarksPerVolume = 0.25;  // for each pixel of a tile's side and of the radius
-constexpr double kFlatGuard = 0.01;       // keeps the likeness of two flat windows at 1
+constexpr int kTilesAcross = 10;            // along the shorter side
+constexpr int kBorderBeyondRadius = 2;      // pixels
+constexpr double kLimitSteepness = 5.0;     // how fast the limit follows the brightness of the ground
+constexpr double kLowestLimitShare = 0.25;  // of the threshold; the highest limit is twice that
+constexpr double kMarksPerVolume = 0.25;    // for each pixel of a tile's side and of the radius
+constexpr double kFlatGuard = 0.01;         // keeps the likeness of two flat windows at 1
 
 // Exact sums over a group of samples.
 struct Moments {
@@ -54,8 +54,9 @@ std::vector<double> limitsByMedian(const DustSettings& settings)
     const double steepness = settings.darkSpecks ? -kLimitSteepness : kLimitSteepness;
     std::vector<double> limits(kMaxSample + 1);
     for (int median = 0; median <= kMaxSample; ++median) {
-        const double odds = std::exp((median / 65536.0 - 0.5) * steepness);
-        limits[median] = (1 / (odds + 1) + 1) * (kThresholdFactor * settings.threshold) * 0.5;
+        const double aboveMiddle = median / (kMaxSample + 1.0) - 0.5;
+        const double room = 1 / (std::exp(aboveMiddle * steepness) + 1);
+        limits[median] = (room + 1) * (kLowestLimitShare * settings.threshold);
     }
     return limits;
 }

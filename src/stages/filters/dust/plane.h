@@ -12,7 +12,6 @@ namespace dravix {
 template <typename Value>
 class Plane {
 public:
-    Plane() = default;
     Plane(int width, int height) : m_width(width), m_height(height), m_values(static_cast<size_t>(width) * height) {}
 
     int width() const { return m_width; }

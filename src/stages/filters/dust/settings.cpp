@@ -9,7 +9,8 @@ namespace {
 
 constexpr double kMinVolume = 1.0;
 constexpr double kMaxVolume = 5.0;
-constexpr int kKernelStep = 2;
+constexpr int kKernelStep = 2;  // pixels
+constexpr double kVolumeStep = 1.0;
 
 DustSettings fromRule(const TdustRuleRecord& rule)
 {
@@ -19,13 +20,23 @@ DustSettings fromRule(const TdustRuleRecord& rule)
             .threshold = std::min<double>(rule.m_threshold * kDustUnitsPerLevel, kMaxSample)};
 }
 
+// Two steps, or one, while that stays within the range; at its foot half a step.
+double loweredVolume(double volume)
+{
+    for (const double step : {2 * kVolumeStep, kVolumeStep}) {
+        if (volume - step >= kMinVolume)
+            return volume - step;
+    }
+    return volume - kVolumeStep / 2;
+}
+
 // A level moves the kernel one size, or the volume where the kernel is at the end of its range.
 void weaken(DustSettings& settings)
 {
     if (settings.kernelSize > kMinDustKernel)
         settings.kernelSize -= kKernelStep;
     else
-        settings.volume -= settings.volume >= 3.0 ? 2.0 : settings.volume >= 2.0 ? 1.0 : 0.5;
+        settings.volume = loweredVolume(settings.volume);
 }
 
 void strengthen(DustSettings& settings)
@@ -33,7 +44,7 @@ void strengthen(DustSettings& settings)
     if (settings.kernelSize < kMaxDustKernel)
         settings.kernelSize += kKernelStep;
     else
-        settings.volume += 1.0;
+        settings.volume += kVolumeStep;
 }
 
 }  // namespace

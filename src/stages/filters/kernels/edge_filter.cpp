@@ -79,7 +79,7 @@ void EdgeFilter::filterRow(Row out, const ThreeRows& rows)
     encode(rows.below, m_encoded[2]);
 
     const SampleRange interior = copyMargins(out, rows.centre, m_channels, 1, 1);
-    const auto filter = m_channels == 3 ? filterSamples<3> : filterSamples<1>;
+    const auto filter = m_channels == kRgbChannels ? filterSamples<kRgbChannels> : filterSamples<1>;
     filter(out, {m_encoded[0], m_encoded[1], m_encoded[2]}, interior, &m_table[kMaxDifference]);
 }
 

@@ -67,7 +67,7 @@ void applyLaplacian(Row out, const ThreeRows& rows, std::span<const CorrectionTa
                     int rightMargin)
 {
     const auto channels = static_cast<int>(tables.size());
-    const auto filter = channels == 3 ? filterChunk<3> : filterChunk<1>;
+    const auto filter = channels == kRgbChannels ? filterChunk<kRgbChannels> : filterChunk<1>;
     const auto [begin, end] = copyMargins(out, rows.centre, channels, leftMargin, rightMargin);
     for (int i = begin; i < end; i += kChunkSamples)
         filter(&out[i], &rows.above[i], &rows.centre[i], &rows.below[i], std::min(kChunkSamples, end - i), tables);

@@ -11,7 +11,7 @@ constexpr int kRed = 0;
 constexpr int kGreen = 1;
 constexpr int kBlue = 2;
 constexpr int kMiddleRow = StreakFilter::kWindowRows / 2;
-constexpr int kBlockSamples = 25;
+constexpr int kBlockSamples = StreakFilter::kWindowRows * StreakFilter::kWindowRows;
 
 constexpr double kOuterTap = 0.138;
 constexpr double kInnerTap = 0.222;
@@ -37,7 +37,7 @@ uint16_t square(double root)
     return static_cast<uint16_t>(whole * whole >> 16);
 }
 
-using Colour = std::array<double, 3>;
+using Color = std::array<double, 3>;
 
 // One pixel in the root domain.
 struct Pixel {
@@ -46,10 +46,10 @@ struct Pixel {
     double correction;
 
     double corrected(int channel) const { return value[channel] + correction; }
-    Colour corrected() const { return {corrected(kRed), corrected(kGreen), corrected(kBlue)}; }
+    Color corrected() const { return {corrected(kRed), corrected(kGreen), corrected(kBlue)}; }
 
     // The local colour, moved so that one channel has the given level.
-    Colour around(int channel, double level) const
+    Color around(int channel, double level) const
     {
         const auto shifted = [&](int other) { return level + (mean[other] - mean[channel]); };
         return {shifted(kRed), shifted(kGreen), shifted(kBlue)};
@@ -68,23 +68,23 @@ bool mayRebuild(const Pixel& pixel, int channel, const StreakSettings& settings)
     }
 }
 
-Colour rebuildFromBlue(const Pixel& pixel, const StreakSettings& settings)
+Color rebuildFromBlue(const Pixel& pixel, const StreakSettings& settings)
 {
     const bool red = mayRebuild(pixel, kRed, settings);
     const bool green = mayRebuild(pixel, kGreen, settings);
-    const Colour plain = pixel.corrected();
+    const Color plain = pixel.corrected();
 
     if (settings.restriction == StreakRestriction::kBothUncorrected)
         return red && green ? pixel.around(kBlue, pixel.value[kBlue]) : plain;
     if (settings.restriction == StreakRestriction::kMarkBoth) {
         const double mark = settings.referenceChannel == kGreen ? kMaxSample : plain[kBlue];
-        return red && green ? Colour{mark, mark, mark} : plain;
+        return red && green ? Color{mark, mark, mark} : plain;
     }
-    const Colour rebuilt = pixel.around(kBlue, plain[kBlue]);
+    const Color rebuilt = pixel.around(kBlue, plain[kBlue]);
     return {red ? rebuilt[kRed] : plain[kRed], green ? rebuilt[kGreen] : plain[kGreen], plain[kBlue]};
 }
 
-Colour rebuild(const Pixel& pixel, const StreakSettings& settings)
+Color rebuild(const Pixel& pixel, const StreakSettings& settings)
 {
     const int reference = settings.referenceChannel;
     if (reference == kBlue || (reference == kGreen && settings.detailChannel == kBlue))
@@ -106,7 +106,7 @@ StreakFilter::StreakFilter(const StreakSettings& settings, int width, int channe
 {
     if (channels == 1) {
         m_settings.referenceChannel = 0;
-        m_settings.rebuildColour = false;
+        m_settings.rebuildColor = false;
     }
     for (auto& roots : m_roots)
         roots.resize(m_columnSums.size());
@@ -118,8 +118,8 @@ void StreakFilter::filterRow(Row out, const Window& window)
     takeRoots(window);
     smoothReference();
     computeCorrections();
-    if (m_settings.rebuildColour)
-        rebuildColours(out);
+    if (m_settings.rebuildColor)
+        rebuildColors(out);
     else
         addCorrections(out);
 }
@@ -171,19 +171,20 @@ void StreakFilter::addCorrections(Row out) const
     }
 }
 
-void StreakFilter::rebuildColours(Row out)
+void StreakFilter::rebuildColors(Row out)
 {
     for (size_t i = 0; i < m_columnSums.size(); ++i)
         m_columnSums[i] = m_roots[0][i] + m_roots[1][i] + m_roots[2][i] + m_roots[3][i] + m_roots[4][i];
 
     for (int x = m_margin; x < m_width - m_margin; ++x) {
         Pixel pixel{.value = {}, .mean = {}, .correction = m_corrections[x]};
-        for (int channel = 0; channel < 3; ++channel) {
-            const int32_t* sums = &m_columnSums[3 * x + channel];
-            pixel.value[channel] = m_roots[kMiddleRow][3 * x + channel];
-            pixel.mean[channel] = (sums[-6] + sums[-3] + sums[0] + sums[3] + sums[6]) / kBlockSamples;
+        for (int channel = 0; channel < kRgbChannels; ++channel) {
+            const int32_t* sums = &m_columnSums[kRgbChannels * x + channel];
+            pixel.value[channel] = m_roots[kMiddleRow][kRgbChannels * x + channel];
+            const auto column = [sums](int offset) { return sums[offset * kRgbChannels]; };
+            pixel.mean[channel] = (column(-2) + column(-1) + column(0) + column(1) + column(2)) / kBlockSamples;
         }
-        std::ranges::transform(rebuild(pixel, m_settings), &out[3 * x], square);
+        std::ranges::transform(rebuild(pixel, m_settings), &out[kRgbChannels * x], square);
     }
 }
 

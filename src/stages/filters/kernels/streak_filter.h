@@ -24,8 +24,8 @@ enum class StreakRestriction {
 struct StreakSettings {
     int spacing = 1;  // pixels between a detail and its echo
     double strength = 2.0;
-    int referenceChannel = 0;    // the channel that the correction is computed on
-    bool rebuildColour = false;  // from one channel's detail and the local means of the others
+    int referenceChannel = 0;   // the channel that the correction is computed on
+    bool rebuildColor = false;  // from one channel's detail and the local means of the others
     int detailChannel = 0;
     int meanThreshold = 0;   // how near its mean a channel must be, in root units
     int levelThreshold = 0;  // below this a mean is low, in root units
@@ -48,7 +48,7 @@ private:
     void smoothReference();
     void computeCorrections();
     void addCorrections(Row out) const;
-    void rebuildColours(Row out);
+    void rebuildColors(Row out);
 
     StreakSettings m_settings;
     int m_width;

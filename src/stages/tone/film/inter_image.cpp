@@ -5,13 +5,12 @@
 namespace dravix {
 namespace {
 
-constexpr size_t kChannels = 3;
 constexpr size_t kBlockPixels = 256;
 // Up to here a slope times twice the greatest density fits 32 bits.
 constexpr int32_t kMaxNarrowSlope = 15 * kCoefficientOne;
 
-// The density codes of one channel of a block. Apart from the other channels, the arithmetic on them vectorises.
-using Plane = std::array<int32_t, kBlockPixels>;
+// The density codes of one channel of some pixels. Apart from the other channels, the arithmetic on them vectorises.
+using DensityBlock = std::array<int32_t, kBlockPixels>;
 
 // Three pairs: against the first of the other two channels, against the second, and against both together.
 using Slopes = std::span<const int32_t, 6>;
@@ -27,9 +26,9 @@ Product correction(int32_t difference, int32_t slopeIfDenser, int32_t slopeIfThi
 }
 
 template <class Product>
-Plane corrected(const Plane& own, const Plane& first, const Plane& second, Slopes slopes)
+DensityBlock corrected(const DensityBlock& own, const DensityBlock& first, const DensityBlock& second, Slopes slopes)
 {
-    Plane result;
+    DensityBlock result;
     for (size_t i = 0; i < kBlockPixels; ++i)
         result[i] = clampSample(own[i] + correction<Product>(own[i] - first[i], slopes[0], slopes[1]) +
                                 correction<Product>(own[i] - second[i], slopes[2], slopes[3]) +
@@ -40,19 +39,19 @@ Plane corrected(const Plane& own, const Plane& first, const Plane& second, Slope
 template <class Product>
 void correctBlock(std::span<uint16_t> samples, const Tdensity& tables, std::span<const int32_t, 18> cross)
 {
-    const size_t pixels = samples.size() / kChannels;
-    std::array<Plane, kChannels> densities{};
+    const size_t pixels = samples.size() / kRgbChannels;
+    std::array<DensityBlock, kRgbChannels> densities{};
     for (size_t i = 0; i < pixels; ++i)
-        for (size_t c = 0; c < kChannels; ++c)
-            densities[c][i] = tables.density(samples[i * kChannels + c]);
+        for (size_t channel = 0; channel < kRgbChannels; ++channel)
+            densities[channel][i] = tables.density(samples[i * kRgbChannels + channel]);
 
     const auto& [red, green, blue] = densities;
     const std::array results = {corrected<Product>(red, green, blue, cross.subspan<0, 6>()),
                                 corrected<Product>(green, red, blue, cross.subspan<6, 6>()),
                                 corrected<Product>(blue, red, green, cross.subspan<12, 6>())};
     for (size_t i = 0; i < pixels; ++i)
-        for (size_t c = 0; c < kChannels; ++c)
-            samples[i * kChannels + c] = tables.reflectance(static_cast<uint16_t>(results[c][i]));
+        for (size_t channel = 0; channel < kRgbChannels; ++channel)
+            samples[i * kRgbChannels + channel] = tables.reflectance(static_cast<uint16_t>(results[channel][i]));
 }
 
 void readCoefficients(const cCollaborator& bus, ParamKey key, std::span<int32_t> coefficients)
@@ -75,7 +74,7 @@ void TinterImage::correctPixels(std::span<uint16_t> samples) const
     const bool narrow = least >= -kMaxNarrowSlope && greatest <= kMaxNarrowSlope;
     const auto correct = narrow ? correctBlock<int32_t> : correctBlock<int64_t>;
 
-    constexpr size_t kBlockSamples = kBlockPixels * kChannels;
+    constexpr size_t kBlockSamples = kBlockPixels * kRgbChannels;
     for (size_t done = 0; done < samples.size(); done += kBlockSamples)
         correct(samples.subspan(done, std::min(kBlockSamples, samples.size() - done)), m_density, m_cross);
     multiplyPixels(samples, m_mix);

@@ -20,7 +20,7 @@ void TtransparencySurround::setFilmBase(int32_t red, int32_t green, int32_t blue
 
 void TtransparencySurround::applyPixels(const Ttonemap& curve, std::span<uint16_t> samples) const
 {
-    for (size_t i = 0; i + 3 <= samples.size(); i += 3) {
+    for (size_t i = 0; i + kRgbChannels <= samples.size(); i += kRgbChannels) {
         const int red = clampSample(m_density.density(samples[i]) - m_filmBase[0]);
         const int green = clampSample(m_density.density(samples[i + 1]) - m_filmBase[1]);
         const int blue = clampSample(m_density.density(samples[i + 2]) - m_filmBase[2]);

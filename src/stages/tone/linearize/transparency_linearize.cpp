@@ -11,13 +11,13 @@ void desaturateDarkPixels(std::span<uint16_t> samples, int luminanceLimit)
 {
     constexpr int kWeightBits = 4;
     const int sumLimit = 4 * luminanceLimit;
-    for (size_t i = 0; i + 3 <= samples.size(); i += 3) {
+    for (size_t i = 0; i + kRgbChannels <= samples.size(); i += kRgbChannels) {
         const int sum = samples[i] + 2 * samples[i + 1] + samples[i + 2];
         if (sum >= sumLimit)
             continue;
         const int greyWeight = ((sumLimit - sum) << kWeightBits) / sumLimit;
         const int luminance = sum / 4;
-        for (uint16_t& sample : samples.subspan(i, 3))
+        for (uint16_t& sample : samples.subspan(i, kRgbChannels))
             sample = static_cast<uint16_t>(sample + ((luminance - sample) * greyWeight >> kWeightBits));
     }
 }

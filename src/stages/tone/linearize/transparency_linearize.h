@@ -14,6 +14,8 @@ protected:
     Status onLinesAfter(int& lines, TstripBuf& strip) override;
 
 private:
+    static constexpr int kUsualDarkThreshold = 150;  // a contrast ratio against white
+
     void buildTable(Ttonemap& table, const Response& response, Ttonemap& gammaCurve) const override;
     void readDarkThreshold();
 
@@ -21,7 +23,7 @@ private:
     TshadowBand m_band;
     bool m_eightBitBlack = false;  // black levels count in steps of 256, and the band starts from them
     bool m_darkEnabled = true;
-    int m_darkScale = 436;  // the luminance from which pixels keep all their colour
+    int m_darkScale = kMaxSample / kUsualDarkThreshold;  // the luminance from which pixels keep all their colour
 };
 
 }  // namespace dravix

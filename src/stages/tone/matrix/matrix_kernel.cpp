@@ -5,11 +5,9 @@
 namespace dravix {
 namespace {
 
-constexpr size_t kChannels = 3;
-
-int64_t rowProduct(const TfixedMatrix& matrix, size_t row, const std::array<int64_t, kChannels>& pixel)
+int64_t rowProduct(const TfixedMatrix& matrix, size_t row, const std::array<int64_t, kRgbChannels>& pixel)
 {
-    const int32_t* weights = &matrix[row * kChannels];
+    const int32_t* weights = &matrix[row * kRgbChannels];
     return (weights[0] * pixel[0] + weights[1] * pixel[1] + weights[2] * pixel[2]) >> kCoefficientBits;
 }
 
@@ -26,10 +24,10 @@ uint16_t fadeIn(int64_t sample, int64_t product, TshadowBand band)
 // The definition of the result, for any matrix and any band.
 void multiplyOneByOne(std::span<uint16_t> samples, const TfixedMatrix& matrix, TshadowBand band)
 {
-    for (size_t i = 0; i + kChannels <= samples.size(); i += kChannels) {
-        const std::array<int64_t, kChannels> pixel = {samples[i], samples[i + 1], samples[i + 2]};
+    for (size_t i = 0; i + kRgbChannels <= samples.size(); i += kRgbChannels) {
+        const std::array<int64_t, kRgbChannels> pixel = {samples[i], samples[i + 1], samples[i + 2]};
         const bool dark = std::ranges::max(pixel) < band.high();
-        for (size_t row = 0; row < kChannels; ++row) {
+        for (size_t row = 0; row < kRgbChannels; ++row) {
             const int64_t product = rowProduct(matrix, row, pixel);
             samples[i + row] = dark ? fadeIn(pixel[row], product, band) : clampSample(product);
         }
@@ -64,13 +62,13 @@ public:
         std::array<std::array<int16_t, 8>, 2> weights{};
         std::array<int32_t, 4> offsets{};
         for (size_t lane = 0; lane < offsets.size(); ++lane) {
-            const size_t pixel = (firstSample + lane) / kChannels;
-            const size_t row = (firstSample + lane) % kChannels;
+            const size_t pixel = (firstSample + lane) / kRgbChannels;
+            const size_t row = (firstSample + lane) % kRgbChannels;
             int32_t rowSum = 0;
-            for (size_t column = 0; column < kChannels; ++column) {
+            for (size_t column = 0; column < kRgbChannels; ++column) {
                 const size_t place = pixel % 2 + column;  // odd pixels start in the middle of a pair
-                weights[place / 2][2 * lane + place % 2] = static_cast<int16_t>(matrix[row * kChannels + column]);
-                rowSum += matrix[row * kChannels + column];
+                weights[place / 2][2 * lane + place % 2] = static_cast<int16_t>(matrix[row * kRgbChannels + column]);
+                rowSum += matrix[row * kRgbChannels + column];
             }
             offsets[lane] = (rowSum - kCoefficientOne) * kSignOffset;
         }

@@ -8,8 +8,16 @@
 namespace dravix {
 namespace {
 
-constexpr size_t kBins = 4096;
+constexpr int kBinBitsPerChannel = 4;
+constexpr size_t kBins = size_t{1} << (kRgbChannels * kBinBitsPerChannel);
 constexpr size_t kMaxClusters = 240;
+
+// Blue is the most significant. The order matters, as the sort below starts from it.
+size_t binOf(uint16_t red, uint16_t green, uint16_t blue)
+{
+    const auto top = [](size_t sample) { return sample >> (16 - kBinBitsPerChannel); };
+    return (top(blue) << kBinBitsPerChannel | top(green)) << kBinBitsPerChannel | top(red);
+}
 
 class Cluster {
 public:
@@ -22,16 +30,16 @@ public:
     double mergingCost(const Cluster& other) const
     {
         double squaredDistance = 0;
-        for (size_t c = 0; c < m_mean.size(); ++c)
-            squaredDistance += (m_mean[c] - other.m_mean[c]) * (m_mean[c] - other.m_mean[c]);
+        for (size_t channel = 0; channel < m_mean.size(); ++channel)
+            squaredDistance += (m_mean[channel] - other.m_mean[channel]) * (m_mean[channel] - other.m_mean[channel]);
         return squaredDistance / (m_inverse + other.m_inverse);
     }
 
     void merge(const Cluster& other)
     {
         const double pixels = m_pixels + other.m_pixels;
-        for (size_t c = 0; c < m_mean.size(); ++c)
-            m_mean[c] = (m_pixels * m_mean[c] + other.m_pixels * other.m_mean[c]) / pixels;
+        for (size_t channel = 0; channel < m_mean.size(); ++channel)
+            m_mean[channel] = (m_pixels * m_mean[channel] + other.m_pixels * other.m_mean[channel]) / pixels;
         m_pixels = pixels;
         m_inverse = 1 / pixels;
     }
@@ -56,11 +64,11 @@ TcolorHistogram::TcolorHistogram() : m_bins(kBins), m_binOrder(kBins)
 
 void TcolorHistogram::count(std::span<const uint16_t> samples)
 {
-    for (size_t i = 0; i + 3 <= samples.size(); i += 3) {
-        TcolorBin& bin = m_bins[(samples[i + 2] >> 12) << 8 | (samples[i + 1] >> 12) << 4 | samples[i] >> 12];
+    for (size_t i = 0; i + kRgbChannels <= samples.size(); i += kRgbChannels) {
+        TcolorBin& bin = m_bins[binOf(samples[i], samples[i + 1], samples[i + 2])];
         ++bin.m_pixels;
-        for (size_t c = 0; c < bin.m_sums.size(); ++c)
-            bin.m_sums[c] += samples[i + c] >> 8;
+        for (size_t channel = 0; channel < bin.m_sums.size(); ++channel)
+            bin.m_sums[channel] += samples[i + channel] >> 8;
     }
 }
 

@@ -3,6 +3,11 @@
 #include "platform/screen.h"
 
 namespace dravix {
+namespace {
+
+constexpr int kSampleLevelsPerPaletteLevel = 256;
+
+}  // namespace
 
 Tdiffusion::Tdiffusion(cParamRoot* root) : TransformSW(root)
 {
@@ -51,7 +56,7 @@ void Tdiffusion::buildColorMap()
 
 void Tdiffusion::buildGrayMap()
 {
-    m_grayMap.build(m_palette, getParam(kParamBlackWhiteThreshold) / 256);
+    m_grayMap.build(m_palette, getParam(kParamBlackWhiteThreshold) / kSampleLevelsPerPaletteLevel);
     placeColorsByIndex();
 }
 

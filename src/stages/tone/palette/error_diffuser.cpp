@@ -34,7 +34,7 @@ void TerrorDiffuser::diffuseLine(std::span<const uint16_t> samples, const TgrayM
     diffuse<1>(samples, map, colors, indexes);
 }
 
-template <size_t Channels, class Map>
+template <size_t kChannels, class Map>
 void TerrorDiffuser::diffuse(std::span<const uint16_t> samples, const Map& map, const Tpalette& colors,
                              std::span<uint8_t> indexes)
 {
@@ -44,24 +44,26 @@ void TerrorDiffuser::diffuse(std::span<const uint16_t> samples, const Map& map, 
     std::array<int, 3> carry = m_carry;
     uint16_t noise = m_noise;
 
-    const ptrdiff_t width = std::ssize(samples) / Channels;
+    const ptrdiff_t width = std::ssize(samples) / kChannels;
     const ptrdiff_t step = m_backward ? -1 : 1;
     for (ptrdiff_t x = m_backward ? width - 1 : 0; x >= 0 && x < width; x += step) {
-        std::array<int, Channels> wanted;
-        std::array<int, Channels> sought;
-        for (size_t c = 0; c < Channels; ++c) {
-            wanted[c] = std::clamp((samples[x * Channels + c] >> 8) + carry[c], kLowestWanted, kHighestWanted);
+        std::array<int, kChannels> wanted;
+        std::array<int, kChannels> sought;
+        for (size_t channel = 0; channel < kChannels; ++channel) {
+            wanted[channel] =
+                std::clamp((samples[x * kChannels + channel] >> 8) + carry[channel], kLowestWanted, kHighestWanted);
             noise = nextNoise(noise);
-            sought[c] = std::clamp(wanted[c] + (noise & options.noiseMask) - options.noiseOffset, 0, kMaxLevel);
+            sought[channel] =
+                std::clamp(wanted[channel] + (noise & options.noiseMask) - options.noiseOffset, 0, kMaxLevel);
         }
 
         const uint8_t index = map.indexOf(sought);
         const Tpalette::Entry& entry = colors.m_entries[index];
         const std::array<int, 3> got = {entry.red, entry.green, entry.blue};
-        for (size_t c = 0; c < Channels; ++c) {
-            const int error = wanted[c] - got[c];
+        for (size_t channel = 0; channel < kChannels; ++channel) {
+            const int error = wanted[channel] - got[channel];
             const int downward = error >> 1;
-            carry[c] = std::exchange(errorRow[x * Channels + c], downward) + error - downward;
+            carry[channel] = std::exchange(errorRow[x * kChannels + channel], downward) + error - downward;
         }
         indexes[x] = index;
     }

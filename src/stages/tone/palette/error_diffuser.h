@@ -26,13 +26,15 @@ public:
                      std::span<uint8_t> indexes);
 
 private:
-    template <size_t Channels, class Map>
+    static constexpr uint16_t kNoiseSeed = 0x3042;
+
+    template <size_t kChannels, class Map>
     void diffuse(std::span<const uint16_t> samples, const Map& map, const Tpalette& colors, std::span<uint8_t> indexes);
 
     Options m_options;
     std::vector<int32_t> m_errorRow;
     std::array<int, 3> m_carry{};  // runs on from the end of one line into the next
-    uint16_t m_noise = 0x3042;
+    uint16_t m_noise = kNoiseSeed;
     bool m_backward = false;
 };
 

@@ -9,7 +9,7 @@ namespace dravix {
 namespace {
 
 // From the darkest result to the lightest; the bus counts them from 1.
-constexpr std::array<uint16_t, 5> kPresets = {39424, 33792, Tthreshold::kDefaultThreshold, 23467, 20114};
+constexpr std::array<uint16_t, 5> kPresets = {0x9A00, 0x8400, Tthreshold::kDefaultThreshold, 0x5BAB, 0x4E92};
 
 }  // namespace
 

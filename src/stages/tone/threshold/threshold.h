@@ -14,7 +14,7 @@ namespace dravix {
 
 class Tthreshold : public TransformSW {
 public:
-    static constexpr uint16_t kDefaultThreshold = 28160;
+    static constexpr uint16_t kDefaultThreshold = 0x6E00;
 
     explicit Tthreshold(cParamRoot* root);
 
