@@ -74,6 +74,8 @@ struct TimageFormat {
     int32_t m_height = 0;
     int32_t m_xResolution = 0;  // dots per inch
     int32_t m_yResolution = 0;
+    double m_xResolutionRest = 0;  // what those whole numbers leave out of a scan's; not kept true by the scalers
+    double m_yResolutionRest = 0;
     int32_t m_xScale = 0;  // percent
     int32_t m_yScale = 0;
     int32_t m_bytesPerPixel = 1;    // derived; 1 where pixels share a byte
@@ -92,6 +94,10 @@ struct TimageFormat {
     void setHeight(int32_t lines) { m_height = lines; }
     // Exchanges width and height when the angle is an odd number of quarter turns from the present one.
     void setRotation(int32_t degrees);
+
+    // For finding a scan's pixels on the bed: a preview at 28.4 dpi that is taken for 28 ends 1/6 inch too far down.
+    double exactXResolution() const { return m_xResolution + m_xResolutionRest; }
+    double exactYResolution() const { return m_yResolution + m_yResolutionRest; }
 
     bool isBilevel() const { return m_type >= kPixelBilevel && m_type <= kPixelHalftonePadded; }
     // Colour or grey in the working layout: the data that most stages work on, passing anything else through.

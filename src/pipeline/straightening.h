@@ -10,4 +10,12 @@ inline bool isStraighteningOn(const cCollaborator& bus)
     return bus.getParamBool(kParamAutoStraightenEnabled) || bus.getParamBool(kParamAutoDeskewEnabled);
 }
 
+// Whether the automatic crop cuts the scanned page down. One that holds a list of photos stays whole, since each photo
+// is cut from it on its own.
+inline bool cropsWholePage(const cCollaborator& bus)
+{
+    return bus.getParamBool(kParamAutoCropEnabled) &&
+           !(bus.getParamBool(kParamMultiPhotoEnabled) && bus.getParam(kParamNumberOfPhotos) > 0);
+}
+
 }  // namespace dravix

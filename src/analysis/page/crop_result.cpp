@@ -69,7 +69,7 @@ Trect boundsOf(const TimageFormat& format) { return {0, 0, format.m_height, form
 Trect inBedUnits(const Trect& pixels, const TimageFormat& format)
 {
     const double units = kBedUnitsPerInch;
-    return scaled(pixels, units / format.m_xResolution, units / format.m_yResolution);
+    return scaled(pixels, units / format.exactXResolution(), units / format.exactYResolution());
 }
 
 bool coversNearlyAll(const Trect& pixels, const TimageFormat& format)

@@ -1,5 +1,7 @@
 #include "device/stages/geometry.h"
 
+#include <cmath>
+
 namespace dravix {
 namespace {
 
@@ -60,6 +62,17 @@ void takeRecord(const TgeomRecord& record, TgeomControl& control)
     control.m_aboveOptical = record.m_aboveOptical;
 }
 
+// A device that scales freely delivers the pixels asked for, and rounds the resolution that it reports for them.
+double resolutionRest(const TgeomControl::Axis& axis)
+{
+    if (axis.extent < 1 || axis.resolution < 1)
+        return 0;
+    const double inches = static_cast<double>(axis.extent) / kBedUnitsPerInch;
+    const double rest = axis.pixels / inches - axis.resolution;
+    const bool addsUpToAPixel = std::abs(rest) * inches >= 1;
+    return addsUpToAPixel && std::abs(rest) < 1 ? rest : 0;
+}
+
 }  // namespace
 
 // The format is kept when the driver refuses a geometry, so it has to make sense from the start.
@@ -107,6 +120,8 @@ void TgeomVarnHW::describeScan()
     // Later stages divide by these.
     m_outFormat.m_xResolution = std::max(x.resolution, 1);
     m_outFormat.m_yResolution = std::max(y.resolution, 1);
+    m_outFormat.m_xResolutionRest = resolutionRest(x);
+    m_outFormat.m_yResolutionRest = resolutionRest(y);
     m_outFormat.m_xScale = m_outFormat.m_yScale = TimageFormat::kFullScalePercent;
     m_outFormat.m_area = {0, 0, y.extent, x.extent};
     m_outFormat.m_area.offset(x.origin, y.origin);

@@ -48,10 +48,10 @@ TstripBuf CachedImage::rows() const
 Trect CachedImage::pixelsUnder(const Trect& area) const
 {
     const auto across = [&](double units) {
-        return roundHalfUp(units * shrinkage.x * m_format.m_xResolution / kBedUnitsPerInch);
+        return roundHalfUp(units * shrinkage.x * m_format.exactXResolution() / kBedUnitsPerInch);
     };
     const auto down = [&](double units) {
-        return roundHalfUp(units * shrinkage.y * m_format.m_yResolution / kBedUnitsPerInch);
+        return roundHalfUp(units * shrinkage.y * m_format.exactYResolution() / kBedUnitsPerInch);
     };
     Trect pixels{down(area.m_top), across(area.m_left), down(area.m_bottom), across(area.m_right)};
     pixels.intersect(bounds());
@@ -69,7 +69,7 @@ void CachedImage::copyLines(const Trect& window, int firstLine, int lines, const
     }
 }
 
-int32_t toBedUnits(int32_t pixels, int32_t resolution)
+int32_t toBedUnits(int32_t pixels, double resolution)
 {
     return resolution > 0 ? roundHalfUp(static_cast<double>(pixels) * kBedUnitsPerInch / resolution) : 0;
 }

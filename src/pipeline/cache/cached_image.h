@@ -51,6 +51,6 @@ private:
 };
 
 // 0 for an image without a resolution.
-int32_t toBedUnits(int32_t pixels, int32_t resolution);
+int32_t toBedUnits(int32_t pixels, double resolution);
 
 }  // namespace dravix

@@ -29,8 +29,8 @@ TnoRescanCache::TnoRescanCache(cParamRoot* root) : TransformSW(root)
 ParamValue TnoRescanCache::get(ParamKey key)
 {
     switch (key) {
-    case kParamCacheWidth: return toBedUnits(m_inFormat.m_width, m_inFormat.m_xResolution);
-    case kParamCacheHeight: return toBedUnits(m_inFormat.m_height, m_inFormat.m_yResolution);
+    case kParamCacheWidth: return toBedUnits(m_inFormat.m_width, m_inFormat.exactXResolution());
+    case kParamCacheHeight: return toBedUnits(m_inFormat.m_height, m_inFormat.exactYResolution());
     case kParamCacheResolution: return m_cacheResolution;
     case kParamCurrentPage: return m_currentPage;
     case kParamTotalPages: return m_pages->count();

@@ -14,7 +14,7 @@ constexpr int kLeastSelectionPixels = 20;
 
 Tpoint inBedUnits(const TimageFormat& format, int32_t x, int32_t y)
 {
-    return {toBedUnits(x, format.m_xResolution), toBedUnits(y, format.m_yResolution)};
+    return {toBedUnits(x, format.exactXResolution()), toBedUnits(y, format.exactYResolution())};
 }
 
 }  // namespace
@@ -22,18 +22,18 @@ Tpoint inBedUnits(const TimageFormat& format, int32_t x, int32_t y)
 // Takes the recording over. When it cannot be cut, it is held as it is.
 Status TnoRescanCache::postProcess(CachedImage recording)
 {
-    const bool autoCrop = getParamBool(kParamAutoCropEnabled);
     double skew = 0;
     Trect area = recording.bounds();
     if (!m_zoomed) {
         // Reading either of these makes the page analysis finish its work.
         skew = getParamDouble(kParamAutoSkew);
-        area = recording.pixelsUnder(getParamRect(autoCrop ? kParamAutoCropRect : kParamAutoCropRect2));
+        area = recording.pixelsUnder(
+            getParamRect(getParamBool(kParamAutoCropEnabled) ? kParamAutoCropRect : kParamAutoCropRect2));
     } else if (getParamBool(kParamMultiPhotoEnabled)) {
         skew = getParamDouble(kParamSkewExtra);
     }
 
-    const bool cutting = autoCrop && !area.isEmpty();
+    const bool cutting = cropsWholePage(*this) && !area.isEmpty();
     if (!cutting && (std::abs(skew) < kLeastSkewDegrees || !isStraighteningOn(*this))) {
         hold(std::move(recording));
         if (!getParamBool(kParamPreviewValid))
@@ -137,7 +137,7 @@ void TnoRescanCache::fitPreview()
 
     setParam(kParamPreviewWidth, m_storedSelection.width());
     setParam(kParamPreviewHeight, m_storedSelection.height());
-    if (getParamBool(kParamAutoCropEnabled))
+    if (cropsWholePage(*this))
         fire(kParamCachedSelection);
 }
 
@@ -145,7 +145,7 @@ void TnoRescanCache::fitPreview()
 void TnoRescanCache::selectionFromCrop(double skew)
 {
     const Trect found = getParamRect(kParamAutoCropRect);
-    if (found.isEmpty() || getParamBool(kParamAutoCropEnabled) || !m_image)
+    if (found.isEmpty() || cropsWholePage(*this) || !m_image)
         return;
     const Trect whole = m_image.bounds();
     Trect crop = m_image.pixelsUnder(found);

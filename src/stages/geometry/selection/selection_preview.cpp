@@ -274,7 +274,8 @@ void TselMap::followAutoCrop()
 void TselMap::updateLimits()
 {
     if (const Trect crop = getParamRect(kParamAutoCropRect); !crop.isEmpty()) {
-        m_limitsRect = bedToPreview(crop);
+        // A preview that has been cut to the crop no longer counts from the corner of the bed.
+        m_limitsRect = m_autoCropAdopted ? m_previewRect : bedToPreview(crop);
         return;
     }
     const Trect window = getParamRect(getParam(kParamPhotoNegativeEnabled) ? kParamDeviceRect2 : kParamDeviceRect);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "pipeline/straightening.h"
 #include "stages/geometry/selection/selection_map.h"
 
 namespace dravix {
@@ -42,7 +43,7 @@ Trect TselMap::allowedArea() const
 
 void TselMap::zoom()
 {
-    const bool autoCrop = getParam(kParamAutoCropEnabled);
+    const bool autoCrop = cropsWholePage(*this);
     const Tpoint scanOffset = autoCrop && m_zoomState != ZoomState::kOnce ? getParamPoint(kParamScanOffset) : Tpoint{};
 
     Trect selection = selectionToScanRect(m_selection);
@@ -83,7 +84,7 @@ Trect TselMap::fromCropToBed(const Trect& selection, Tpoint cropCorner) const
 
 Trect TselMap::withZoomMargin(Trect selection) const
 {
-    const bool croppedPage = getParam(kParamAutoCropEnabled) && getParam(kParamADFEnabled) && !m_autoCropRect.isEmpty();
+    const bool croppedPage = cropsWholePage(*this) && getParam(kParamADFEnabled) && !m_autoCropRect.isEmpty();
     selection.inset(-kZoomMargin, -kZoomMargin);
     selection.intersect(croppedPage ? atOrigin(m_autoCropRect) : bedRect());
     // A fed page is zoomed within the cached image, which may be shorter than the feeder's bed.
@@ -115,7 +116,7 @@ void TselMap::limitZoomToOptics(Trect& area, Trect& preview)
 
 void TselMap::unzoom()
 {
-    const bool cropped = getParam(kParamAutoCropEnabled) && !getParam(kParamBrelScanEnabled);
+    const bool cropped = cropsWholePage(*this) && !getParam(kParamBrelScanEnabled);
     const bool backToCrop = cropped && !getParam(kParamADFEnabled) && !m_adoptedCropRect.isEmpty();
     const Trect area = backToCrop ? m_adoptedCropRect : m_resetScanRect;
     const Trect preview = fittedInto(area, allowedArea());
