@@ -150,6 +150,11 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
     int saved = 0;
     const auto saveNext = [&] { save(format, numbered(pattern, ++saved)); };
 
+    // The photos have to be found before the first of them can be chosen.
+    if (get(&IMultiPhoto::get_MultiPhotoEnabled) && m_sink.preview().empty() &&
+        get(&IMultiPhoto::get_NumberOfPhotos) == 0)
+        finish(m_session->Preview());
+
     // Sheets that are still in the tray are scanned as they come; a preview has fed them all, and kept them.
     while (get(&IVortan2::get_ADFEnabled) && get(&IVortan::get_ADFReady) && !get(&IVortan::get_BrelScanEnabled))
         saveNext();

@@ -102,7 +102,7 @@ void TpageAnalysis::onRunFinished()
 
 void TpageAnalysis::onOutputComing()
 {
-    if (getParamBool(kParamPreviewValid) || !m_cropRect.isEmpty())
+    if (getParamBool(kParamPreviewValid))
         return analyseComingPass(false);
     m_previewComing = false;
     analyseComingPass(isAnalysisWanted());

@@ -32,7 +32,8 @@ Status TpageAnalysis::postInit()
     const AnalysisLogScope scope("TpageAnalysis::postInit");
     m_pass.reset();
     m_bypass = m_bypass || !canBeAnalysed(m_inFormat);
-    if (!m_bypass && m_analysePass)
+    // A result stands until a new job. The cache starts one for the next sheet only after an output is announced.
+    if (!m_bypass && m_analysePass && m_cropRect.isEmpty())
         setUpPass();
     return kNoError;
 }

@@ -180,7 +180,7 @@ TEST_F(PageAnalysis, AnalysesPreviewsAndOutputsWithoutOneAndNothingElse)
     source.image = bedWith({lower}, 75);
     EXPECT_THAT(passAfter({kParamPublishScanArea}), isUpper);
     EXPECT_THAT(passAfter({kParamBrelScanEnabled, kParamRunStarted}), isUpper);
-    EXPECT_THAT(passAfter({kParamClearRecords, kParamPublishScanArea}), IsRectNear(lower.box(), kTolerance));
+    EXPECT_THAT(passAfter({kParamPublishScanArea, kParamClearRecords}), IsRectNear(lower.box(), kTolerance));
     EXPECT_THAT(passAfter({kParamZoom, kParamRunStarted}), IsRect({}));
 
     bus.put(kParamPreviewValid, true);
