@@ -32,7 +32,8 @@ Image around(const Image& image, double acrossInches, double downInches, double 
 {
     return Image::rgb(4, 4, [&](int x, int y) {
         const auto place = [&](double centre, int step, int side) {
-            return std::clamp(roundHalfUp((centre + (step < 2 ? -reachInches : reachInches)) * kOutputDpi), 0, side - 1);
+            return std::clamp(roundHalfUp((centre + (step < 2 ? -reachInches : reachInches)) * kOutputDpi), 0,
+                              side - 1);
         };
         return image.rgbAt(place(acrossInches, x, image.width()), place(downInches, y, image.height()));
     });
@@ -168,6 +169,20 @@ TEST_F(Photos, EachFedSheetIsSearchedWithoutAPreview)
     expectPhotos({kTall});
     get(&IVortan::get_TwainImageInfo);
     expectPhotos({kWide, kTall, kSmall});
+}
+
+TEST_F(Photos, EachPreviewedSheetKeepsItsOwn)
+{
+    scanner->feeder.height = emptyBed().height;
+    scanner->feeder.sheets = {{threeOnTheBed()}, {oneOnTheBed()}};
+    start();
+    vortan->put_ADFEnabled(1);
+    findSeveral();
+    preview();
+    expectPhotos({kWide, kTall, kSmall});
+    vortan->NextPageADFMultiPagePreview();
+    EXPECT_EQ(get(&IMultiPhoto::get_CurrentPhoto), 0);
+    expectUpright(saveAtOutputResolution(), kTall);
 }
 
 class Film : public Photos {

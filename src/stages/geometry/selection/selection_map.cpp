@@ -45,7 +45,7 @@ TselMap::TselMap(cParamRoot* root) : cCollaborator(root)
     listen({kParamXExtent, kParamYExtent, kParamPreviewWidth, kParamPreviewHeight, kParamPreviewSizeChanged,
             kParamCacheGeometryRestored, kParamAutoCropRect});
     listen({kParamStoreRecord, kParamRecallRecord, kParamClearRecords, kParamDeleteAllPhotos, kParamNewPhoto,
-            kParamPhotosDone});
+            kParamPhotosDone, kParamCacheStoreRecord});
     listenSync({kParamAllowedRect, kParamAutoExposureEnabled, kParamAutoColorEnabled, kParamAutoThresholdEnabled});
 }
 
@@ -172,6 +172,11 @@ void TselMap::changed(ParamKey key)
 
     case kParamStoreRecord: storePhoto(); break;
     case kParamRecallRecord: recallPhoto(m_currentPhoto); break;
+    case kParamCacheStoreRecord:
+        // The cache is turning to another page, and has yet to make the stages recall a photo that may not be on it.
+        if (!findPhoto(m_currentPhoto))
+            m_currentPhoto = 1;
+        break;
     case kParamClearRecords: beginJob(); break;
     case kParamDeleteCurrentPhoto: deletePhoto(); break;
     case kParamDeleteAllPhotos: clearPhotos(); break;

@@ -170,16 +170,18 @@ void TselMap::deletePhoto()
     fire(kParamNumberOfPhotos);
 }
 
+// Those of the other pages stay: the sheets of one preview are searched one after the other.
 void TselMap::clearPhotos()
 {
-    m_pages.clear();
+    while (findPhoto(1))
+        m_pages.erase(slotOf(photoCount()));
     m_currentPhoto = 1;
 }
 
 void TselMap::beginJob()
 {
-    clearPhotos();
-    m_indexedPhoto = 1;
+    m_pages.clear();
+    m_currentPhoto = m_indexedPhoto = 1;
     m_autoSuspended = m_autoCropAdopted = false;
     m_zoomState = ZoomState::kNone;
     m_baseScanRect = m_zoomSelection = m_limitedPreviewRect = m_limitedZoomArea = {};
