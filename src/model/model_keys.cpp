@@ -11,6 +11,9 @@ namespace {
 constexpr int kLowestDpi = 12;
 constexpr int kHighestDpi = 999999;
 
+// An output with fewer pixels a side gets twice the resolution, and with fewer than half of them four times.
+constexpr double kFewestOutputPixels = 4;
+
 // The settings that a preview under way cannot follow.
 constexpr ParamKey kLayoutKeys[] = {
     kParamPhotoNegativeEnabled,   kParamSkewAngle,   kParamSkewEnabled, kParamRotateTo90,   kParamRotateClockwise,
@@ -369,7 +372,7 @@ int TimageModel::snapResolution(int resolution) const
     if (pixels < 0 || (pixels == 0 && !m_previewValid))
         return resolution;
 
-    const int64_t factor = pixels < 2 ? 4 : pixels < 4 ? 2 : 1;
+    const int64_t factor = pixels < kFewestOutputPixels / 2 ? 4 : pixels < kFewestOutputPixels ? 2 : 1;
     const int snapped = static_cast<int>(std::clamp<int64_t>(resolution * factor, kLowestDpi, kHighestDpi));
     return pixels < 1 && snapped == kLowestDpi ? 4 * kLowestDpi : snapped;
 }

@@ -1,8 +1,12 @@
+// When the image cache, the selection map and the small-angle rotation straighten an image.
 #pragma once
 
 #include "bus/collaborator.h"
 
 namespace dravix {
+
+inline constexpr double kLeastSkewDegrees = 0.005;  // less is not worth a turn
+inline constexpr int32_t kMaxTurnDpi = 1200;        // a finer image is left as it lies
 
 // Skew angles count only while one of the two automatic switches is on.
 inline bool isStraighteningOn(const cCollaborator& bus)

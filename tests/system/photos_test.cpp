@@ -132,6 +132,24 @@ TEST_P(PhotosFromEitherSource, OneIsCroppedAndLevelledWithOrWithoutAPreview)
     }
 }
 
+// The small selection lies on the border between red and green, far from the point about which the photo is turned.
+TEST_F(Photos, ALevelledOneStaysInPlaceAsTheMirrorComesAndGoes)
+{
+    startWith(oneOnTheBed(), false);
+    vortan->put_AutoCropEnabled(1);
+    vortan->put_AutoStraightenEnabled(1);
+    preview();
+    const LONG middle = get(&IVortan::get_DrawRect).right / 2;
+    vortan->put_SelectionRect({middle - 20, 20, middle + 20, 60});
+    EXPECT_EQ(quarterColors(saveAtOutputResolution()), "rgrg");
+    vortan->put_Mirror(1);
+    EXPECT_EQ(quarterColors(saveAtOutputResolution()), "grgr");
+
+    vortan->ResetControls();
+    vortan->put_SelectionRect({});
+    expectUpright(saveAtOutputResolution(), kTall);
+}
+
 // The preview's resolution, 28.4 dpi, is far from a whole number.
 TEST_P(PhotosFromEitherSource, SeveralComeOneByOneWithOrWithoutAutomaticCrop)
 {

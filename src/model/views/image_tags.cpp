@@ -13,6 +13,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr double kHighSaturation = 1.15;
+constexpr double kByteLevelsPerPercent = 2.55;
 constexpr size_t kNoteRecordBytes = 28;
 
 enum Strength : uint8_t { kNormal = 0, kLow = 1, kHigh = 2 };
@@ -49,8 +50,8 @@ Bytes makerNote(const cCollaborator& bus)
     struct Field {
         unsigned tag, type = 0, count = 0, value = 0;
     };
-    const bool retinex = bus.getParamBool(kParamRetinexEnabled);
-    const unsigned retinexMask = retinex ? static_cast<uint8_t>(truncateTo(bus.getParam(kParamRetinexMask) * 2.55)) : 0;
+    const int32_t maskPercent = bus.getParamBool(kParamRetinexEnabled) ? bus.getParam(kParamRetinexMask) : 0;
+    const unsigned retinexMask = static_cast<uint8_t>(truncateTo(maskPercent * kByteLevelsPerPercent));
     const Field fields[] = {{0x11},       {0x21},       {0x31},      {0x32},       {0x41},
                             {0x42},       {0x43},       {0x44},      {0x51},       {0x61, 1, 1, retinexMask},
                             {0x62},       {0x63},       {0x64},      {0x71, 1, 1}, {0x81, 4, 1},

@@ -8,8 +8,6 @@
 namespace dravix {
 namespace {
 
-constexpr double kLeastSkewDegrees = 0.005;
-constexpr int kMaxTurnDpi = 1200;
 constexpr int kLeastSelectionPixels = 20;
 
 Tpoint inBedUnits(const TimageFormat& format, int32_t x, int32_t y)

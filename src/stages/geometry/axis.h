@@ -12,6 +12,12 @@ namespace dravix {
 
 inline constexpr double kInchesPerBedUnit = 0.0033333333333333335;
 
+// The whole pixels that a length in bed units has at a resolution.
+constexpr int32_t pixelsAt(int32_t resolution, int32_t extent)
+{
+    return saturateTo(int64_t{extent} * resolution / kBedUnitsPerInch);
+}
+
 enum Axis { kAxisX, kAxisY };
 
 inline constexpr std::array kAxes{kAxisX, kAxisY};

@@ -83,7 +83,7 @@ Offer Tgeom::offerControl(TscanControl& control)
     if (m_previewMode && area.height() < m_plannedExtent)
         m_requestedHeight = saturateTo(int64_t{m_requestedHeight} * area.height() / m_plannedExtent);
     else if (getParam(kParamUseADFDuplex) && m_requestedHeight > area.height())
-        m_requestedHeight = saturateTo(int64_t{m_resolution} * area.height() / kBedUnitsPerInch);
+        m_requestedHeight = pixelsAt(m_resolution, area.height());
 
     const auto fill = [this](TgeomControl::Axis& axis, int32_t origin, int32_t extent, int32_t pixels) {
         axis.origin = origin;

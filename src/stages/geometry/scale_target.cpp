@@ -7,11 +7,6 @@ namespace {
 
 auto& sideOf(auto& geometry, Axis axis) { return axis == kAxisX ? geometry.m_x : geometry.m_y; }
 
-int32_t pixelsAt(int32_t resolution, int32_t extent)
-{
-    return saturateTo(int64_t{extent} * resolution / kBedUnitsPerInch);
-}
-
 // The list ascends, and says nothing of resolutions beyond its end.
 bool fallsBetween(int32_t resolution, const std::vector<int32_t>& listed)
 {

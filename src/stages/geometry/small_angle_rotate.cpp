@@ -9,14 +9,17 @@
 namespace dravix {
 namespace {
 
-constexpr int32_t kMaxResolution = 1200;  // dots per inch; finer output is left as it lies
+// Sizes and samples are truncated, so the last digits of these show in the image.
+constexpr double kBoxRadiansPerDegree = 0.017453292222222222;
+constexpr double kTurnRadiansPerDegree = 0.017453292500000002;
+constexpr double kRightAngle = 1.570796327;  // radians
 
 // By how much the box around the turned image is wider and higher than the image.
 Tpoint growthUnderTurn(const TimageFormat& format, double degrees)
 {
-    const double radians = degrees * 0.017453292222222222;
+    const double radians = degrees * kBoxRadiansPerDegree;
     const double cosine = std::abs(std::cos(radians));
-    const double sine = std::abs(std::cos(1.570796327 - radians));
+    const double sine = std::abs(std::cos(kRightAngle - radians));
     return {roundHalfUp(cosine * format.m_width + sine * format.m_height) - format.m_width,
             roundHalfUp(sine * format.m_width + cosine * format.m_height) - format.m_height};
 }
@@ -24,14 +27,15 @@ Tpoint growthUnderTurn(const TimageFormat& format, double degrees)
 // The output starts `growth` inside that box, in which the image is centred to a whole pixel.
 BilinearTurn turnAboutCentre(const TimageFormat& format, double degrees, Tpoint growth)
 {
-    const double radians = degrees * 0.017453292500000002;
+    const double radians = degrees * kTurnRadiansPerDegree;
     const Tpoint centre{format.m_width / 2, format.m_height / 2};
+    const Tpoint outputCentre{centre.x + growth.x / 2 - growth.x, centre.y + growth.y / 2 - growth.y};
     return {.cosine = std::cos(radians),
             .sine = std::sin(radians),
             .sourceCentreX = static_cast<double>(centre.x),
             .sourceCentreY = static_cast<double>(centre.y),
-            .outputCentreX = static_cast<double>(centre.x + growth.x / 2 - growth.x),
-            .outputCentreY = static_cast<double>(centre.y + growth.y / 2 - growth.y),
+            .outputCentreX = static_cast<double>(outputCentre.x),
+            .outputCentreY = static_cast<double>(outputCentre.y),
             .extendsLeadingEdges = true};
 }
 
@@ -40,7 +44,7 @@ BilinearTurn turnAboutCentre(const TimageFormat& format, double degrees, Tpoint 
 TsmallAngleRotate::TsmallAngleRotate(cParamRoot* root) : TwholeImageStage(root)
 {
     provide({kParamSkewAngle, kParamSkewEnabled, kParamSkewExtra, kParamSkewChanged});
-    listen({kParamResetRotation, kParamPreview, kParamPublishScanArea, kParamMirror});
+    listen({kParamResetRotation, kParamPreview, kParamPublishScanArea, kParamMirror, kParamResetMirror});
     listenToRecordEvents(*this);
 }
 
@@ -73,7 +77,8 @@ void TsmallAngleRotate::changed(ParamKey key)
     case kParamResetRotation:
     case kParamPreview: m_settings = {}; break;
     case kParamPublishScanArea: m_settings.useExtra = m_settings.extraAngle != 0; break;
-    case kParamMirror: followMirror(); break;
+    case kParamMirror:
+    case kParamResetMirror: followMirror(); break;
     default:
         if (m_records.handle(*this, key, m_settings))
             fire({kParamSkewAngle, kParamSkewExtra});
@@ -94,7 +99,7 @@ Status TsmallAngleRotate::postInit()
     if (isTooSmall(m_inFormat))
         return kProgrammerError;
     const double degrees = std::fmod(m_settings.angle + (m_settings.useExtra ? m_settings.extraAngle : 0), 360);
-    if (degrees == 0 || getParam(kParamRunState) != kRunOutput || getParam(kParamFinalResolution) > kMaxResolution ||
+    if (degrees == 0 || getParam(kParamRunState) != kRunOutput || getParam(kParamFinalResolution) > kMaxTurnDpi ||
         !m_inFormat.hasWorkingSamples())
         return kNoError;
 

@@ -7,12 +7,15 @@
 namespace dravix {
 namespace {
 
+constexpr double kHalfTurn = 3.14159265359;  // radians
+constexpr double kHalfTurnsPerDegree = 1.0 / 180;
+
 using Factors = std::array<double, 2>;
 
 // The share of each side of `area` that is free of blank corners once the area has been turned.
 Factors uprightShare(const Trect& area, double degrees)
 {
-    const double radians = degrees * 3.14159265359 * 0.005555555555555556;
+    const double radians = degrees * kHalfTurn * kHalfTurnsPerDegree;
     const double cosine = std::abs(std::cos(radians));
     const double sine = std::abs(std::cos(std::numbers::pi / 2 - radians));
     Factors share;
@@ -43,7 +46,8 @@ Trect turnedBackInto(const Trect& frame, Trect rect, const Factors& share, doubl
 
 Trect TselMap::selectionToScanRect(Trect selection) const
 {
-    const double degrees = getParamDouble(kParamSkewExtra);
+    // The mirror negates the angle for the stages behind it, but the photo lies on the bed as it did.
+    const double degrees = getParamDouble(kParamSkewExtra) * (getParam(kParamMirror) ? -1 : 1);
     if (degrees == 0 || getParam(kParamMultiPhotoEnabled))
         return selection;
 

@@ -9,8 +9,7 @@
 namespace dravix {
 namespace {
 
-constexpr int32_t kZoomMargin = 80;        // bed units shown around the selection
-constexpr double kNegligibleSkew = 0.005;  // degrees
+constexpr int32_t kZoomMargin = 80;  // bed units shown around the selection
 
 Trect fittedInto(Trect rect, const Trect& container)
 {
@@ -25,11 +24,11 @@ bool needsMoreThan(int32_t resolution, const Trect& area, const Trect& preview)
     });
 }
 
-Trect pixelsAt(int32_t resolution, const Trect& area)
+Trect previewAt(int32_t resolution, const Trect& area)
 {
     Trect pixels;
     for (Axis axis : kAxes)
-        endEdge(pixels, axis) = std::max(1, saturateTo(int64_t{extentOf(area, axis)} * resolution / kBedUnitsPerInch));
+        endEdge(pixels, axis) = std::max(1, pixelsAt(resolution, extentOf(area, axis)));
     return pixels;
 }
 
@@ -104,7 +103,7 @@ void TselMap::limitZoomToOptics(Trect& area, Trect& preview)
 
     // The recall of another photo may have taken the stored area away.
     if (!std::exchange(m_zoomLimited, true) || m_limitedZoomArea.isEmpty()) {
-        m_limitedPreviewRect = pixelsAt(optical, area);
+        m_limitedPreviewRect = previewAt(optical, area);
         m_limitedZoomArea = area;
     }
     area = m_limitedZoomArea;
@@ -137,7 +136,7 @@ void TselMap::unzoom()
         m_sides[axis].m_previewOffset = 0;
     }
 
-    const bool straightened = std::abs(m_photoSkew) > kNegligibleSkew && !getParam(kParamBrelScanEnabled);
+    const bool straightened = std::abs(m_photoSkew) > kLeastSkewDegrees && !getParam(kParamBrelScanEnabled);
     if (zoomedPreviewHeld && (cropped || straightened))
         returnSelectionFromZoom(cropped);
     else
