@@ -19,6 +19,8 @@ constexpr size_t kBitCountOffset = 14;
 constexpr size_t kImageSizeOffset = 20;
 constexpr size_t kResolutionOffsets[] = {24, 28};
 
+constexpr size_t kPageBitCount = 24;
+constexpr uint8_t kWhite = 0xFF;
 constexpr double kInchesPerMetre = 39.37;
 
 template <class Field>
@@ -44,7 +46,7 @@ ReceivedImage ReceivedImage::ofPage(const platform::PageRaster& page, int32_t dp
     store(header, kInfoHeaderSize);
     store(header + kWidthOffset, page.size.x);
     store<uint16_t>(header + kPlanesOffset, 1);
-    store<uint16_t>(header + kBitCountOffset, 24);
+    store<uint16_t>(header + kBitCountOffset, kPageBitCount);
     for (const size_t offset : kResolutionOffsets)
         store(header + offset, roundHalfUp(dpi * kInchesPerMetre));
 
@@ -63,6 +65,7 @@ void ReceivedImage::begin(std::span<const uint8_t> header)
     m_header.assign(header.begin(), header.end());
     const size_t bitCount = load<uint16_t>(&header[kBitCountOffset]);
     const size_t rowBits = load<uint32_t>(&header[kWidthOffset]) * bitCount;
+    // Rows of 16-bit samples come unpadded.
     const bool isDeep = bitCount == 16 || bitCount == 48;
     m_stride = isDeep ? rowBits / 8 : (rowBits + 31) / 32 * 4;
 }
@@ -73,7 +76,7 @@ void ReceivedImage::addBand(std::span<const uint8_t> band)
         return;
     m_rows.insert(m_rows.end(), band.begin(), band.end());
     // The white rows that fill up a short transfer come without their padding.
-    m_rows.resize((m_rows.size() + m_stride - 1) / m_stride * m_stride, 0xFF);
+    m_rows.resize((m_rows.size() + m_stride - 1) / m_stride * m_stride, kWhite);
 }
 
 std::vector<uint8_t> ReceivedImage::toBitmapFile() const

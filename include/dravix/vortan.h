@@ -1,4 +1,4 @@
-// The interfaces of the scanning engine, for its callers. client/ is a complete example.
+// The interfaces of the scanning engine, for its callers. docs/interface.md is the guide to them.
 //
 // Create the class `Vortan`, hand it a sink with `ConnectEvents`, call `Startup`, and keep the thread's messages
 // moving: the engine has no thread of its own, and previews run from a timer. Use a session only on the thread that
@@ -124,7 +124,7 @@ struct IVortan : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE put_AutoSharpenEnabled(LONG value) = 0;
     virtual HRESULT STDMETHODCALLTYPE AutoSharpen() = 0;
 
-    // Adjustments of the automatic exposure, each from -100 to 100. `MidtoneGamma` keeps the whole part only.
+    // The exposure, each from -100 to 100. `MidtoneGamma` keeps the whole part only.
     virtual HRESULT STDMETHODCALLTYPE get_Highlight(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Highlight(LONG value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Shadow(LONG* value) = 0;
@@ -197,7 +197,7 @@ struct IVortan : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_OutputHeight(double* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_OutputHeight(double value) = 0;
 
-    // The latest VN_ERROR. While there is one, automatic analyses do not run.
+    // The latest VN_ERROR. While there is one, automatic analyses do not run and only BMP files are saved.
     virtual HRESULT STDMETHODCALLTYPE get_LastError(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE ClearError() = 0;
 
@@ -237,7 +237,7 @@ struct IVortan : IUnknown {
     // Returns the tone, colour, orientation, scale and filter settings to their defaults. Deferred.
     virtual HRESULT STDMETHODCALLTYPE ResetControls() = 0;
 
-    // Where the preview lies within `AllowedRect`.
+    // The preview's size, from 0,0: the scan area fitted into `AllowedRect`.
     virtual HRESULT STDMETHODCALLTYPE get_DrawRect(tagRECT* value) = 0;
 
     // Quarter turns; both are deferred.
@@ -277,7 +277,7 @@ struct IVortan : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_OutputUnits(UNITS* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_OutputUnits(UNITS value) = 0;
 
-    // Lets the engine choose the image type.
+    // Lets the engine choose the image type. `AutoType` does nothing without it.
     virtual HRESULT STDMETHODCALLTYPE get_AutoTypeEnabled(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AutoTypeEnabled(LONG value) = 0;
 
@@ -316,7 +316,7 @@ struct IVortan : IUnknown {
     // The engine's version, such as "1.1".
     virtual HRESULT STDMETHODCALLTYPE get_Version(BSTR* value) = 0;
 
-    // Removes the screen of printed originals. A change previews again.
+    // Removes the screen of printed pictures. A change previews again.
     virtual HRESULT STDMETHODCALLTYPE get_DemoireEnabled(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DemoireEnabled(LONG value) = 0;
 
@@ -345,7 +345,7 @@ struct IVortan : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_BestQualityAPFEnabled(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BestQualityAPFEnabled(LONG value) = 0;
 
-    // An IM_CRUDE_EXPOSURE.
+    // A put applies an IM_CRUDE_EXPOSURE to prints; the get answers 0.
     virtual HRESULT STDMETHODCALLTYPE get_CrudeExposure(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_CrudeExposure(LONG value) = 0;
 
@@ -438,7 +438,7 @@ struct IVortan3 : IVortan2 {
     static constexpr IID kIid{0x6F3C5213, 0x8B1D, 0x4E57, {0xA9, 0xC4, 0x2D, 0x70, 0xE5, 0xB8, 0x1F, 0x36}};
 
     // Runs a whole preview before it returns; S_FALSE when it failed. After a good one the timer stays stopped until
-    // the next `SaveToFile`.
+    // a member such as `SaveToFile` starts it again.
     virtual HRESULT STDMETHODCALLTYPE PreviewToWIA() = 0;
 
     // A VN_NETWORK_CODES value, or kScannerNetworkInUseError.
@@ -480,7 +480,7 @@ struct IVortan3 : IVortan2 {
 struct IVortan4 : IVortan3 {
     static constexpr IID kIid{0x6F3C5214, 0x8B1D, 0x4E57, {0xA9, 0xC4, 0x2D, 0x70, 0xE5, 0xB8, 0x1F, 0x36}};
 
-    // Both from -127 to 128.
+    // Another view of `Highlight` and `Shadow`, for prints only; both from -127 to 128.
     virtual HRESULT STDMETHODCALLTYPE get_Brightness(LONG* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Brightness(LONG value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Contrast(LONG* value) = 0;

@@ -63,8 +63,8 @@ STDMETHODIMP CVortan::PreviousPageADFMultiPagePreview()
 
 void CVortan::stepPage(DeferredCommand direction)
 {
-    // Only to start the session and send what is pending.
-    CMethodGuard{*this};
+    // The guard only starts the session and sends what is pending; the step's own notices go out one by one.
+    call(kGuarded, [] {});
     if (deferIfBusy(direction))
         return;
 

@@ -8,6 +8,7 @@ namespace {
 constexpr int32_t kAspectLocked = 2;
 
 constexpr int32_t kQuarterTurnDegrees = 90;
+constexpr int32_t kQuarterTurnsPerTurn = 4;
 constexpr double kMegabytesPerGigabyte = 1000.0;
 
 }  // namespace
@@ -108,7 +109,7 @@ STDMETHODIMP CVortan::get_RotateTo90(LONG* value)
 STDMETHODIMP CVortan::put_RotateTo90(LONG value)
 {
     return call(kGuarded, [&] {
-        const int turns = value % 4;
+        const int turns = value % kQuarterTurnsPerTurn;
         if (turns != getParam(kParamRotateTo90) / kQuarterTurnDegrees)
             fire(keyAfter(kParamRotateSet0, std::max(turns, 0)));
     });

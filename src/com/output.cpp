@@ -12,6 +12,7 @@ namespace {
 // The value of kParamADFType.
 constexpr int32_t kPhotoFeeder = 0;
 
+constexpr double kOnePercent = 0.01;
 constexpr uint16_t kLogPaletteVersion = 0x300;
 constexpr VN_TWAIN_IMAGE_INFO kUnknownImage{0, {}, 0, 1.0, 0, 0};
 
@@ -207,7 +208,7 @@ VN_TWAIN_IMAGE_INFO CVortan::describeFinalImage()
         info.Layout = {0, 0, getParam(kParamXExtentPixel), getParam(kParamYExtentPixel)};
     } else if (const auto* format = getParamPointer<const TimageFormat>(kParamImageInMemory)) {
         info.Layout = {0, 0, format->m_width, format->m_height};
-        info.ScalingFactor = format->m_xScale * 0.01;
+        info.ScalingFactor = format->m_xScale * kOnePercent;
         reportsPaper = getParamBool(kParamADFEnabled);
     } else {
         return kUnknownImage;

@@ -208,7 +208,7 @@ STDMETHODIMP CVortan::ResetControls()
     });
 }
 
-// Resets what was chosen for the previous original, and leaves the user's standing choices.
+// Resets what was chosen for the last picture on the glass, and leaves the user's standing choices.
 void CVortan::resetControlsInternal()
 {
     resetOrientationAndColor();
