@@ -12,6 +12,16 @@ namespace dravix::zoning {
 // Positions in the list, ascending.
 using Members = std::vector<size_t>;
 
+// Too little to divide by.
+inline constexpr double kNegligibleConfidence = 1e-6;
+
+// The least and the greatest; there must be a region.
+Range confidencesOf(std::ranges::input_range auto&& regions)
+{
+    const auto [least, greatest] = std::ranges::minmax(regions | std::views::transform(&TessaryFullRegion::m_confidence));
+    return {least, greatest};
+}
+
 class Candidates {
 public:
     // Works on m_full_regions, which must not be changed otherwise meanwhile. Sorts them into groups of equal skew.

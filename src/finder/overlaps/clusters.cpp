@@ -9,7 +9,6 @@ namespace dravix::zoning {
 namespace {
 
 constexpr double kLeastRunnerUpShare = 0.5;  // of the best member's confidence
-constexpr double kNegligibleConfidence = 1e-6;
 
 bool rowsTouch(const TessaryRegion& a, int32_t rowOfA, const TessaryRegion& b, int32_t rowOfB)
 {

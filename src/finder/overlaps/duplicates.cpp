@@ -13,7 +13,6 @@ constexpr int32_t kStripBorderSides = 3;
 constexpr double kDuplicateShare = 0.95;
 constexpr double kTurnedDuplicateShare = 0.9;
 constexpr double kLeadPerAngleBin = 0.05;
-constexpr double kNegligibleConfidence = 1e-6;
 
 enum class Skews { kEqual, kDifferent };
 enum class Loser { kNeither, kFirst, kSecond };

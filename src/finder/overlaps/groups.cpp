@@ -32,9 +32,9 @@ Point TessaryPolygonMaxSteps(const Polygon& polygon)
     return steps;
 }
 
-double TessaryRelativeDifference(int32_t a, int32_t b)
+double TessaryRelativeDifference(int32_t one, int32_t other)
 {
-    return a < 1 || b < 1 ? 1 : static_cast<double>(std::abs(a - b)) / std::max(a, b);
+    return one < 1 || other < 1 ? 1 : static_cast<double>(std::abs(one - other)) / std::max(one, other);
 }
 
 bool reachesShare(int32_t pixels, double share, int32_t whole)
@@ -117,16 +117,9 @@ bool isPrint(const TessaryAnalysis& analysis, const GroupRectangle& rectangle)
                                       box.ymin == 0 || box.ymax == analysis.m_height);
 }
 
-Range confidencesOf(const Candidates& candidates, const auto& positions)
-{
-    const auto [least, greatest] =
-        std::ranges::minmax(positions | std::views::transform([&](size_t i) { return candidates.confidence(i); }));
-    return {least, greatest};
-}
-
 bool membersAreAlike(const Candidates& candidates, const Members& members, const GroupRectangle& rectangle)
 {
-    const Range confidences = confidencesOf(candidates, members);
+    const Range confidences = confidencesOf(candidates.regionsOf(members));
     if (confidences.length() < kEqualConfidenceTolerance * ((confidences.min + confidences.max) / 2))
         return true;
     double pixels = 0;
@@ -139,7 +132,7 @@ bool membersAreAlike(const Candidates& candidates, const Members& members, const
 // All candidates lie in the rectangle, all are sure of themselves, and none stands out.
 bool holdsAllRivals(const Candidates& candidates, const Members& members, const GroupRectangle& rectangle)
 {
-    const Range confidences = confidencesOf(candidates, candidates.positions());
+    const Range confidences = confidencesOf(candidates.analysis().m_full_regions);
     if (confidences.min < kHighConfidence ||
         confidences.max / confidences.min / (candidates.size() - 1) > kMostSpreadPerRival)
         return false;
@@ -195,7 +188,7 @@ void TessaryMergeAlignedGroups(Candidates& candidates)
         if (isPrint(candidates.analysis(), rectangle) || membersAreAlike(candidates, members, rectangle) ||
             holdsAllRivals(candidates, members, rectangle))
             candidates.reshape(largest, std::move(rectangle.corners),
-                               kOvertakingFactor * confidencesOf(candidates, members).max);
+                               kOvertakingFactor * confidencesOf(candidates.regionsOf(members)).max);
     }
 }
 
@@ -207,7 +200,7 @@ void TessaryPromoteContainers(Candidates& candidates)
                              [&](size_t i) { return contains(candidates, outer, i); });
         if (inner.empty() || (inner.size() == 1 && onlyAddsMargin(candidates, outer, inner.front())))
             continue;
-        const double best = confidencesOf(candidates, inner).max;
+        const double best = confidencesOf(candidates.regionsOf(inner)).max;
         if (candidates.confidence(outer) >= kNearlyAsConfident * best)
             candidates.setConfidence(outer, std::max(candidates.confidence(outer), kOvertakingFactor * best));
     }

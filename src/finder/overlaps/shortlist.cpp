@@ -1,5 +1,6 @@
 #include "finder/overlaps/shortlist.h"
 
+#include "finder/overlaps/candidates.h"
 #include "finder/regions/photo_regions.h"
 #include "finder/regions/print_sizes.h"
 #include "zoning/toolkit/angle_histogram.h"
@@ -20,7 +21,6 @@ constexpr double kMostSideBoxCoverage = 0.5;  // of the bed
 constexpr double kLeastSideBoxShare = 0.5;    // of the box around all candidates
 constexpr int32_t kSidePixels = 2;
 
-constexpr double kNegligibleConfidence = 1e-6;
 constexpr double kLeastConfidencePerCandidate = 0.05;
 
 using Regions = std::vector<TessaryFullRegion>;
@@ -32,18 +32,6 @@ size_t shortlistLength(const TessaryAnalysis& analysis)
     return kShortlistLength -
            missingSkews * std::min(analysis.m_full_regions.size() / kShortlistLength, kMostPlacesPerSkew);
 }
-
-struct ConfidenceRange {
-    explicit ConfidenceRange(const Regions& regions)
-    {
-        const auto [weakest, strongest] = std::ranges::minmax_element(regions, {}, &TessaryFullRegion::m_confidence);
-        least = weakest->m_confidence;
-        greatest = strongest->m_confidence;
-    }
-
-    double least;
-    double greatest;
-};
 
 auto asConfidentAs(Regions& regions, double confidence)
 {
@@ -61,15 +49,15 @@ bool includesPrint(const TessaryAnalysis& analysis, auto&& regions)
 void favourEnclosingCandidate(TessaryAnalysis& analysis)
 {
     Regions& regions = analysis.m_full_regions;
-    const ConfidenceRange confidences(regions);
-    const double strong = confidences.greatest * kEnclosingStrength;
-    if (confidences.greatest <= confidences.least || includesPrint(analysis, asConfidentAs(regions, strong)))
+    const Range confidences = confidencesOf(regions);
+    const double strong = confidences.max * kEnclosingStrength;
+    if (confidences.max <= confidences.min || includesPrint(analysis, asConfidentAs(regions, strong)))
         return;
     const TessaryFullRegion& best = *std::ranges::max_element(regions, {}, &TessaryFullRegion::m_confidence);
     TessaryFullRegion& largest = *std::ranges::max_element(regions, {}, &TessaryRegion::m_size_in_pixels);
     const int32_t nearlyAll = std::max(1, TessaryRound(std::sqrt(kEnclosedShareSquared) * best.m_size_in_pixels));
     if (largest.m_confidence >= strong && sharedPixels(best, largest) >= nearlyAll)
-        largest.m_confidence = kLeadFactor * confidences.greatest;
+        largest.m_confidence = kLeadFactor * confidences.max;
 }
 
 bool isOneObjectAtTheSide(const Box& page, const Box& all, const Box& strong)
@@ -83,10 +71,10 @@ bool isOneObjectAtTheSide(const Box& page, const Box& all, const Box& strong)
 void favourBoxAtTheSide(TessaryAnalysis& analysis)
 {
     Regions& regions = analysis.m_full_regions;
-    const ConfidenceRange confidences(regions);
-    auto strong = asConfidentAs(regions, kSideBoxStrength * confidences.greatest);
+    const Range confidences = confidencesOf(regions);
+    auto strong = asConfidentAs(regions, kSideBoxStrength * confidences.max);
     const Box box = unionBoxOf(strong);
-    if (confidences.greatest <= confidences.least || !isOneObjectAtTheSide(analysis.page(), unionBoxOf(regions), box) ||
+    if (confidences.max <= confidences.min || !isOneObjectAtTheSide(analysis.page(), unionBoxOf(regions), box) ||
         includesPrint(analysis, strong))
         return;
 
@@ -100,26 +88,26 @@ void favourBoxAtTheSide(TessaryAnalysis& analysis)
             lastLevel = &region;
     }
     if (lastLevel && isLevel(weight < kNegligibleConfidence ? weightedSkew : weightedSkew / weight))
-        TessarySetRectangleRegion(analysis, *lastLevel, box, kLeadFactor * confidences.greatest);
+        TessarySetRectangleRegion(analysis, *lastLevel, box, kLeadFactor * confidences.max);
 }
 
 // The cut falls on one of as many even steps as there are regions, so about `length` of them stay.
 void keepMostConfident(Regions& regions, size_t length)
 {
-    const ConfidenceRange confidences(regions);
+    const Range confidences = confidencesOf(regions);
     const auto count = static_cast<double>(regions.size());
-    const double step = (confidences.greatest - confidences.least) / count;
+    const double step = confidences.length() / count;
     if (step <= kNegligibleConfidence)
         return;
-    if (confidences.greatest / count < kLeastConfidencePerCandidate) {
+    if (confidences.max / count < kLeastConfidencePerCandidate) {
         regions.clear();
         return;
     }
     std::vector<double> ranked(regions.size());
     std::ranges::transform(regions, ranked.begin(), &TessaryFullRegion::m_confidence);
     std::ranges::nth_element(ranked, ranked.begin() + length - 1, std::greater());
-    const int32_t steps = TessaryRound((ranked[length - 1] - confidences.least) / step);
-    const double cut = std::min(steps * step + confidences.least, confidences.greatest);
+    const int32_t steps = TessaryRound((ranked[length - 1] - confidences.min) / step);
+    const double cut = std::min(steps * step + confidences.min, confidences.max);
     std::erase_if(regions, [=](const TessaryFullRegion& region) { return region.m_confidence < cut; });
 }
 

@@ -6,6 +6,7 @@ namespace dravix::zoning {
 
 namespace {
 
+// Relative errors.
 constexpr double kTolerance = 0.025;
 constexpr double kRelaxedTolerance = 0.05;
 constexpr double kNearTolerance = 0.04;

@@ -17,6 +17,8 @@ constexpr double kAmpleEdgeShare = 0.02;
 
 // The gradients that get a second look when the first guess is the lowest threshold.
 constexpr Interval kFaintGradients{kLowestThreshold, 24};
+constexpr int32_t kLatestSteepestStep = 1;
+constexpr int32_t kMostStepsOfSteepestTwo = 2;
 constexpr int32_t kRaggedMaxima = 3;
 constexpr double kCliffFall = 0.5;
 constexpr double kNearlyAsSteep = 2.0 / 3;
@@ -126,7 +128,7 @@ int32_t reachOfGrain(const Histogram& bins)
     const int32_t steepest = std::ranges::max(steps, {}, fallAt);
     const int32_t second =
         std::ranges::max(steps | std::views::filter([=](int32_t step) { return step != steepest; }), {}, fallAt);
-    if (steepest > 1 || steepest + second > 2)
+    if (steepest > kLatestSteepestStep || steepest + second > kMostStepsOfSteepestTwo)
         return 0;
     int32_t reach = 0;
     for (int32_t step = 0; step + 2 < kFaintGradients.length(); ++step) {

@@ -37,6 +37,8 @@ struct Hypothesis {
     Sides columns;
     Sides rows;
 
+    int32_t sidesOnBorder() const { return (2 - columns.lineCount()) + (2 - rows.lineCount()); }
+
     // Line indexes stand in for pixels.
     Box boxIn(const Box& page) const
     {
@@ -165,7 +167,7 @@ void Hypotheses::emitAgainstBorder(const Hypothesis& hypothesis, double threshol
     if (TessaryFullRegion* rectangle =
             TessaryAddRectangleRegion(m_analysis, hypothesis.boxIn(m_analysis.page()), rating.score)) {
         rectangle->m_n_rows = rating.printSize;
-        rectangle->m_n_columns = 4 - hypothesis.rows.lineCount() - hypothesis.columns.lineCount();
+        rectangle->m_n_columns = hypothesis.sidesOnBorder();
     }
 }
 

@@ -11,13 +11,16 @@ constexpr int32_t kClearedFlankBins = 2;
 constexpr double kLeastShareOfVotes = 0.4;
 constexpr double kSharpDropFactor = 3;
 
+// The vote is quadratic, so more edges get only a few more samples.
+struct SampleTier {
+    size_t fromPixels;
+    size_t samples;
+};
+constexpr SampleTier kSampleTiers[] = {{100000, 2000}, {25000, 1500}, {1000, 1000}};
+
 size_t sampleCountFor(size_t pixels)
 {
-    struct Tier {
-        size_t fromPixels;
-        size_t samples;
-    };
-    for (const Tier tier : {Tier{100000, 2000}, Tier{25000, 1500}, Tier{1000, 1000}}) {
+    for (const SampleTier tier : kSampleTiers) {
         if (pixels >= tier.fromPixels)
             return tier.samples;
     }

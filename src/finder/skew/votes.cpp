@@ -21,6 +21,7 @@ constexpr std::array kNormalAreas{0.0000, 0.0398, 0.0793, 0.1179, 0.1554, 0.1915
                                   0.2881, 0.3159, 0.3413, 0.3643, 0.3849, 0.4032, 0.4192, 0.4332,
                                   0.4452, 0.4554, 0.4641, 0.4713, 0.4772, 0.4821, 0.4861, 0.4893,
                                   0.4918, 0.4938, 0.4953, 0.4965, 0.4974, 0.4981, 0.4987, 0.4990};
+constexpr double kTenthsPerDeviation = 10;
 constexpr double kTailDecayPerTenth = 0.75;
 
 double normalArea(double tenths)
@@ -37,7 +38,7 @@ double normalArea(double tenths)
 // The chance that a normal value lies closer to its mean than `lead`.
 double confidenceOfLead(int32_t lead, double deviation)
 {
-    return deviation < kNegligibleDeviation ? 0 : 2 * normalArea(10.0 * lead / deviation);
+    return deviation < kNegligibleDeviation ? 0 : 2 * normalArea(kTenthsPerDeviation * lead / deviation);
 }
 
 // The middle of the first three bins that have the largest sum.
