@@ -138,8 +138,8 @@ TiffStatus cTiffLibrary::decodeRows(StripPart part, size_t rowBytes, uint8_t* ro
     if (m_stripRow < part.firstRow)
         m_scratchRow.resize(rowBytes);
 
-    for (; m_stripRow < part.firstRow + part.count; ++m_stripRow) {
-        const int32_t index = m_stripRow - part.firstRow;
+    while (m_stripRow < part.firstRow + part.count) {
+        const int32_t index = m_stripRow++ - part.firstRow;
         const std::span row(index < 0 ? m_scratchRow.data() : rows + stride * index, rowBytes);
         const StripDecoder::Result result = m_decoder->decodeRow(row);
         if (result == StripDecoder::Result::kEnded)

@@ -18,7 +18,8 @@ inline constexpr double kNegligibleConfidence = 1e-6;
 // The least and the greatest; there must be a region.
 Range confidencesOf(std::ranges::input_range auto&& regions)
 {
-    const auto [least, greatest] = std::ranges::minmax(regions | std::views::transform(&TessaryFullRegion::m_confidence));
+    const auto [least, greatest] =
+        std::ranges::minmax(regions | std::views::transform(&TessaryFullRegion::m_confidence));
     return {least, greatest};
 }
 
