@@ -48,7 +48,7 @@ Member query(std::string_view name, const Call& print)
 
 using Histogram = std::array<LONG, kHistogramBinCount>;
 
-HRESULT printHistograms(const ComPtr<IVortan>& session, std::ostream& out)
+HRESULT printHistogramData(const ComPtr<IVortan>& session, std::ostream& out)
 {
     std::vector<Histogram> channels(3);
     const HRESULT result = session->HistogramData(channels[0].data(), channels[1].data(), channels[2].data());
@@ -57,7 +57,7 @@ HRESULT printHistograms(const ComPtr<IVortan>& session, std::ostream& out)
     return result;
 }
 
-HRESULT printGreyHistogram(const ComPtr<IVortan>& session, std::ostream& out)
+HRESULT printHistogramDataBW(const ComPtr<IVortan>& session, std::ostream& out)
 {
     Histogram counts{};
     const HRESULT result = session->HistogramDataBW(counts.data());
@@ -65,7 +65,7 @@ HRESULT printGreyHistogram(const ComPtr<IVortan>& session, std::ostream& out)
     return result;
 }
 
-HRESULT printPalette(const ComPtr<IVortan>& session, std::ostream& out)
+HRESULT printPaletteDataAlloc(const ComPtr<IVortan>& session, std::ostream& out)
 {
     tagLOGPALETTE* palette = nullptr;
     const HRESULT result = session->PaletteDataAlloc(&palette);
@@ -76,7 +76,7 @@ HRESULT printPalette(const ComPtr<IVortan>& session, std::ostream& out)
     return result;
 }
 
-HRESULT printPhotos(const ComPtr<IVortan>& session, std::ostream& out)
+HRESULT printGetAllPhotos(const ComPtr<IVortan>& session, std::ostream& out)
 {
     LONG count = 0;
     tagRECT* photos = nullptr;
@@ -91,171 +91,10 @@ HRESULT printPhotos(const ComPtr<IVortan>& session, std::ostream& out)
 #define GET(Interface, Name) member(#Name, Member::Kind::kGet, &Interface::get_##Name)
 #define PUT(Interface, Name) member(#Name, Member::Kind::kPut, &Interface::put_##Name)
 #define PROPERTY(Interface, Name) GET(Interface, Name), PUT(Interface, Name)
+#define ARRAY(Interface, Name) query(#Name, print##Name)
 
 const Member kMembers[] = {
-    METHOD(IVortan, Shutdown),
-    METHOD(IVortan, Startup),
-    METHOD(IVortan, Preview),
-    METHOD(IVortan, Zoom),
-    METHOD(IVortan, UnZoom),
-    PROPERTY(IVortan, ImageType),
-    PROPERTY(IVortan, FinalResolution),
-    PROPERTY(IVortan, Mirror),
-    PROPERTY(IVortan, AutoResolutionEnabled),
-    METHOD(IVortan, AutoResolution),
-    PROPERTY(IVortan, AutoSharpenEnabled),
-    METHOD(IVortan, AutoSharpen),
-    PROPERTY(IVortan, Highlight),
-    PROPERTY(IVortan, Shadow),
-    PROPERTY(IVortan, MidtoneGamma),
-    PROPERTY(IVortan, WhiteLevel),
-    PROPERTY(IVortan, BlackLevel),
-    PROPERTY(IVortan, ShadowClipAlarm),
-    PROPERTY(IVortan, HighlightClipAlarm),
-    PROPERTY(IVortan, Saturation),
-    PROPERTY(IVortan, MidtoneHueX),
-    PROPERTY(IVortan, MidtoneHueY),
-    METHOD(IVortan, Click2Select),
-    PROPERTY(IVortan, Click2SelectEnabled),
-    PROPERTY(IVortan, AllowedRect),
-    PROPERTY(IVortan, SelectionRect),
-    METHOD(IVortan, SelectAll),
-    METHOD(IVortan, ClearSelection),
-    GET(IVortan, SelectionMade),
-    PROPERTY(IVortan, AutoExposureEnabled),
-    METHOD(IVortan, AutoExpose),
-    PROPERTY(IVortan, AutoColorEnabled),
-    METHOD(IVortan, AutoColor),
-    PROPERTY(IVortan, AutoThresholdEnabled),
-    METHOD(IVortan, AutoThreshold),
-    PROPERTY(IVortan, TrackingRect),
-    PROPERTY(IVortan, OutputWidth),
-    PROPERTY(IVortan, OutputHeight),
-    GET(IVortan, LastError),
-    METHOD(IVortan, ClearError),
-    PROPERTY(IVortan, BlackWhiteThreshold),
-    PROPERTY(IVortan, BlackWhiteScanChannel),
-    PROPERTY(IVortan, SelectionWidth),
-    PROPERTY(IVortan, SelectionHeight),
-    PROPERTY(IVortan, PercentScale),
-    PROPERTY(IVortan, SelectionAspectLock),
-    PROPERTY(IVortan, SharpenLevel),
-    PROPERTY(IVortan, InvertColors),
-    query("HistogramData", printHistograms),
-    query("HistogramDataBW", printGreyHistogram),
-    METHOD(IVortan, ResetControls),
-    GET(IVortan, DrawRect),
-    METHOD(IVortan, RotateClockwise),
-    METHOD(IVortan, RotateCounterClockwise),
-    PROPERTY(IVortan, RotateTo90),
-    METHOD(IVortan, SaveToFile),
-    PROPERTY(IVortan, BlackIsZero),
-    PROPERTY(IVortan, DeepPixelEnabled),
-    query("PaletteDataAlloc", printPalette),
-    PROPERTY(IVortan, ScannerSelectionRect),
-    GET(IVortan, TwainImageInfo),
-    GET(IVortan, ADFAvailable),
-    GET(IVortan, ADFReady),
-    GET(IVortan, BrelReady),
-    PROPERTY(IVortan, OutputUnits),
-    PROPERTY(IVortan, AutoTypeEnabled),
-    GET(IVortan, PhotoNegativeCapable),
-    PROPERTY(IVortan, BrelScanEnabled),
-    METHOD(IVortan, AutoType),
-    GET(IVortan, ImageSize),
-    GET(IVortan, XExtent),
-    GET(IVortan, YExtent),
-    GET(IVortan, XExtentPixel),
-    GET(IVortan, YExtentPixel),
-    PROPERTY(IVortan, Twain48bitEnabled),
-    GET(IVortan, PixelColor),
-    PUT(IVortan, HighlightPixel),
-    PUT(IVortan, ShadowPixel),
-    GET(IVortan, BornOnDate),
-    GET(IVortan, ScanCount),
-    GET(IVortan, Version),
-    PROPERTY(IVortan, DemoireEnabled),
-    PROPERTY(IVortan, PhotoNegativeEnabled),
-    METHOD(IVortan, Print),
-    METHOD(IVortan, SaveToWIA),
-    PROPERTY(IVortan, DeviceName),
-    PROPERTY(IVortan, ScanSettingsProfile),
-    PROPERTY(IVortan, AutoStraightenEnabled),
-    PROPERTY(IVortan, BestQualityAPFEnabled),
-    PROPERTY(IVortan, CrudeExposure),
-    PROPERTY(IVortan, AutoCropEnabled),
-    GET(IVortan, TotalPagesADFMultiPagePreview),
-    PROPERTY(IVortan, CurrentPageADFMultiPagePreview),
-    METHOD(IVortan, NextPageADFMultiPagePreview),
-    METHOD(IVortan, PreviousPageADFMultiPagePreview),
-    GET(IVortan, DefaultContoneResolution),
-    PROPERTY(IVortan, JPEGCompressionQuality),
-    GET(IVortan, HWCompressionTypesAvailable),
-    PROPERTY(IVortan, HWCompressionType),
-    GET(IVortan, ADFType),
-    PROPERTY(IVortan, LampTimeout),
-    GET(IVortan, HWOpticalResolution),
-    GET(IVortan, HWMaxResolution),
-    GET(IVortan, MaxResolution),
-    GET(IVortan, MinResolution),
-    PROPERTY(IVortan, HWLCDString),
-    GET(IVortan, CanUnZoom),
-    PROPERTY(IVortan, CopyScanEnabled),
-    GET(IVortan, ADFDuplexAvailable),
-    PROPERTY(IVortan, ADFDuplexEnabled),
-    GET(IVortan, HWDetectEndOfPage),
-    PROPERTY(IVortan, EnhancedColorEnabled),
-    PROPERTY(IVortan, AutoCropScanType),
-    GET(IVortan, HWFlatbedXExtentPixel),
-    GET(IVortan, HWFlatbedYExtentPixel),
-    GET(IVortan, HWADFXExtentPixel),
-    GET(IVortan, HWADFYExtentPixel),
-    GET(IVortan, HWBrelXExtentPixel),
-    GET(IVortan, HWBrelYExtentPixel),
-    METHOD(IVortan, LoadProfile),
-    METHOD(IVortan, LoadPreferences),
-    GET(IVortan, HWScannerType),
-    GET(IVortan, IsBusy),
-    PROPERTY(IVortan, NoiseReductionEnabled),
-
-    PROPERTY(IVortan2, ADFEnabled),
-
-    METHOD(IVortan3, PreviewToWIA),
-    GET(IVortan3, NetworkDeviceStatus),
-    GET(IVortan3, HWFirmwareVersion),
-    METHOD(IVortan3, LockScannerSelectionRect),
-    PROPERTY(IVortan3, WIAScan),
-    PROPERTY(IVortan3, JPEGProgressiveEnabled),
-    GET(IVortan3, HWModelString),
-    PROPERTY(IVortan3, ADFPrintScaleToFit),
-    PROPERTY(IVortan3, PercentScaleDefault),
-    PROPERTY(IVortan3, AutoFadedColorEnabled),
-    METHOD(IVortan3, SetHighlightHuePixel),
-    PROPERTY(IVortan3, MessageValue),
-
-    PROPERTY(IVortan4, Brightness),
-    PROPERTY(IVortan4, Contrast),
-    PROPERTY(IVortan4, RetinexEnabled),
-    PROPERTY(IVortan4, RetinexMask),
-    PROPERTY(IVortan4, AutoRotateScanFromAPF),
-
-    PROPERTY(IVortan5, Gamma),
-    PROPERTY(IVortan5, DustAndScratchEnabled),
-    PROPERTY(IVortan5, DustAndScratchLevel),
-    PROPERTY(IVortan5, BrelTemplateNumber),
-    PROPERTY(IVortan5, AnalysisMode),
-    METHOD(IVortan5, EndSession),
-
-    GET(IADFDuplexSWControl, HasADFDuplexSWControl),
-    PROPERTY(IADFDuplexSWControl, UseADFDuplex),
-
-    GET(IMultiPhoto, NumberOfPhotos),
-    PROPERTY(IMultiPhoto, CurrentPhoto),
-    PROPERTY(IMultiPhoto, MultiPhotoEnabled),
-    METHOD(IMultiPhoto, AddPhoto),
-    METHOD(IMultiPhoto, DeleteCurrentPhoto),
-    query("GetAllPhotos", printPhotos),
-    METHOD(IMultiPhoto, DeleteAllPhotos),
+#include "client/member_list.inc"
 };
 
 }  // namespace

@@ -21,7 +21,9 @@ endif()
 option(DRAVIX_FUZZ "Instrument everything for libFuzzer" OFF)
 if(DRAVIX_FUZZ)
     # Warnings are left to GCC: Clang has some even for the standard library.
-    add_compile_options(-fsanitize=fuzzer-no-link -w)
+    add_compile_options(-fsanitize=fuzzer-no-link -O2 -w)
+    # Tracing comparisons takes most of the time in loops over pixels; fuzz/CMakeLists.txt has it for the readers.
+    add_compile_options(-fno-sanitize-coverage=trace-cmp)
     add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
