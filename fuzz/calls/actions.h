@@ -30,7 +30,8 @@ private:
 
 struct Action {
     std::string_view name;
-    // A letter for each argument: n a whole number, r a real one, c a choice, p a pointer; R stands for a rectangle's four.
+    // A letter for each argument: n a whole number, r a real one, c a choice, p a pointer; R stands for a rectangle's
+    // four.
     std::string signature;
     std::function<void(Caller&, Arguments)> perform;
 };

@@ -77,7 +77,9 @@ struct Parameter<T*> {
     std::vector<T> values;
 
     Parameter(Caller&, Arguments& arguments)
-        : values(arguments.whole() ? 0 : std::is_same_v<T, LONG> ? kHistogramBinCount : 1)
+        : values(arguments.whole()         ? 0
+                 : std::is_same_v<T, LONG> ? kHistogramBinCount
+                                           : 1)
     {
     }
     Parameter(Parameter&&) = default;

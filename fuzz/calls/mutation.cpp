@@ -13,8 +13,9 @@ namespace {
 constexpr size_t kMostSteps = 60;
 constexpr size_t kMostChanges = 30;  // many, as a run costs much the same whatever its length
 
-constexpr double kOddWholes[] = {INT_MIN, INT_MIN + 1, -65536, -1000, -128, -100, -2,    -1,    100,     128,         255,
-                                 256,     600,         4096,   32767, 32768, 65535, 65536, 1 << 24, 1 << 30, INT_MAX - 1, INT_MAX};
+constexpr double kOddWholes[] = {INT_MIN, INT_MIN + 1, -65536,  -1000,   -128,        -100,   -2,    -1,
+                                 100,     128,         255,     256,     600,         4096,   32767, 32768,
+                                 65535,   65536,       1 << 24, 1 << 30, INT_MAX - 1, INT_MAX};
 constexpr double kOddReals[] = {NAN, INFINITY, -INFINITY, DBL_MAX, -DBL_MAX, DBL_TRUE_MIN, 1e-9, 0.001, 1e10, -0.5};
 
 class Dice {

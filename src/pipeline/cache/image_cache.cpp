@@ -131,7 +131,7 @@ void TnoRescanCache::onLastError()
 {
     m_lastError = getParam(kParamLastError);
     m_selectionServe = false;
-    if (m_lastError != kNoError && m_lastError != kUserCancel)
+    if (m_lastError != kNoError && m_lastError != kUserCancel && !m_standsForBed)
         dropImage();
 }
 
@@ -230,6 +230,7 @@ void TnoRescanCache::dropImage()
     m_image = {};
     m_recording = {};
     m_loadedPage = 0;
+    m_standsForBed = false;
     if (m_pass == Pass::kRecording)
         m_pass = Pass::kThrough;
     else if (m_pass == Pass::kServing)

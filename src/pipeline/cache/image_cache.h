@@ -98,6 +98,9 @@ private:
     // Several photos from one recording, without a preview.
     int m_photoCountdown = -1;  // photos still to be served
     bool m_runUntilIdle = false;
+    // The selection map has taken an image cut without a preview for the whole bed. It must then outlive a failed
+    // output, as a new scan would be of the wrong area.
+    bool m_standsForBed = false;
     int32_t m_cacheResolution = 200;  // dpi
     int32_t m_finalResolution = 200;  // dpi, as asked for when the cache was filled
     double m_scale = 1.0;             // percent, likewise

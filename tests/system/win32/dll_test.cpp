@@ -1,5 +1,5 @@
 // dravix.dll as Windows sees it. Nothing here touches the engine that other tests link in.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cstdlib>
 
@@ -18,6 +18,8 @@ namespace {
 using platform::ComPtr;
 using platform::RegistryKey;
 using platform::RegistryRoot;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 constexpr uint64_t kPatienceMs = 120'000;
 
@@ -86,15 +88,67 @@ TEST_F(Dll, RegistrationWritesItsKeysAfreshAndUnregistrationRemovesThemAll)
     EXPECT_TRUE(classesHave("CLSID"));
 }
 
-TEST_F(Dll, AProgramFindsItByNamePreviewsOnTheRealTimerAndSaves)
-{
-    const ScratchFolder folder;
-    writeTiff(folder / "source.tif", quarters());
-    const platform::PrivateRegistry registry({RegistryRoot::kCurrentUser});
-    const RegistryKey source{RegistryRoot::kCurrentUser, "Software\\Almaven\\Stelvane"};
-    source.setNumber("ScanFromFile", 1);
-    source.setText("ScanFilePath", folder / "source.tif");
+// It scans from a picture of two inches by three.
+class DllWithFile : public Dll {
+protected:
+    void SetUp() override
+    {
+        Dll::SetUp();
+        writeTiff(folder / "source.tif", quarters());
+        registry.emplace(std::initializer_list<RegistryRoot>{RegistryRoot::kCurrentUser});
+        const RegistryKey source{RegistryRoot::kCurrentUser, "Software\\Almaven\\Stelvane"};
+        source.setNumber("ScanFromFile", 1);
+        source.setText("ScanFilePath", folder / "source.tif");
+    }
 
+    void TearDown() override
+    {
+        registry.reset();
+        Dll::TearDown();
+    }
+
+    const ScratchFolder folder;
+    std::optional<platform::PrivateRegistry> registry;
+};
+
+TEST_F(DllWithFile, AJobBeyondItsAddressSpaceIsAMemoryErrorAndTheNextOneWorks)
+{
+    ComPtr<IVortan3> vortan;
+    ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
+    const auto sink = platform::makeComObject<RecordingSink>(vortan.get());
+    LONG cookie = 0;
+    vortan->ConnectEvents(sink.get(), &cookie);
+    vortan->Startup();
+
+    const auto errorsOf = [&](auto job) {
+        sink->events.clear();
+        vortan->ClearError();
+        (vortan.get()->*job)();
+        return sink->codes(Event::kError);
+    };
+    const auto preview = [&](LONG dpi) {
+        vortan->put_AllowedRect({0, 0, 2 * dpi, 3 * dpi});
+        return errorsOf(&IVortan3::PreviewToWIA);
+    };
+    const auto turn = [&](LONG dpi) {
+        vortan->put_RotateTo90(VN_ROTATETO_90);
+        vortan->put_FinalResolution(dpi);
+        return errorsOf(&IVortan::SaveToWIA);
+    };
+
+    // At six bytes a pixel: just under 2 GiB, which the system refuses, and just over 4 GiB, which wraps round.
+    for (const LONG dpi : {7700, 10930}) {
+        EXPECT_THAT(preview(dpi), ElementsAre(kMemoryError));
+        EXPECT_THAT(preview(100), IsEmpty());
+        EXPECT_EQ(quarterColors(decodeBitmap(sink->lastImageFile())), "rgby");
+    }
+    EXPECT_THAT(turn(10930), ElementsAre(kMemoryError));
+    EXPECT_THAT(turn(100), IsEmpty());
+    EXPECT_EQ(quarterColors(decodeBitmap(sink->lastImageFile())), "bryg");
+}
+
+TEST_F(DllWithFile, AProgramFindsItByNamePreviewsOnTheRealTimerAndSaves)
+{
     CLSID clsid{};
     ComPtr<IVortan> vortan;
     ASSERT_EQ(CLSIDFromProgID(L"Dravix.Vortan", &clsid), S_OK);
