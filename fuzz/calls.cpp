@@ -1,5 +1,6 @@
 // Sequences of interface calls, in any order, with any arguments, and from inside the sink's events. An input is a
-// program in plain text (calls/program.h), so one that breaks something can be read and trimmed by hand.
+// program in plain text (calls/program.h), so one that breaks something can be read and trimmed by hand. With
+// FUZZ_TRACE set, the steps and events are shown as they happen.
 #include <algorithm>
 
 #include "calls/caller.h"

@@ -23,6 +23,8 @@ constexpr int32_t kOpticalDpi = 300;
 
 constexpr uint32_t kSlowestTickMs = 1000;
 
+const bool kTracing = std::getenv("FUZZ_TRACE") != nullptr;
+
 // Two photos, one of them tilted.
 Scene tinyBed()
 {
@@ -67,7 +69,12 @@ void Caller::run(const Program& program)
         require(sink.detach()->Release() == 0, "the sinks have been released");
 }
 
-void Caller::perform(const Step& step) { findAction(step.name)->perform(*this, Arguments(step.arguments)); }
+void Caller::perform(const Step& step)
+{
+    if (kTracing)
+        std::fputs(formatProgram({step}).c_str(), stderr);
+    findAction(step.name)->perform(*this, Arguments(step.arguments));
+}
 
 const platform::ComPtr<IVortan>& Caller::session()
 {
@@ -126,6 +133,8 @@ platform::Bstr Caller::text(Arguments& arguments) const
 
 HRESULT Caller::react(const Event& event)
 {
+    if (kTracing)
+        std::fprintf(stderr, "    %s %d %d%%\n", nameOf(event).data(), int(event.code), int(event.percent));
     for (const auto& sink : m_sinks)
         sink->events.clear();
     m_errorCount += event.kind == Event::kError;
