@@ -29,6 +29,7 @@ AUTOMATIC = "AutoExposureEnabled=1 AutoColorEnabled=1"
 STRAIGHTEN = "AllowedRect=0,0,637,877 AutoStraightenEnabled=1"
 # Files named dots* are compared by their means. What the steps print must be the same.
 SCANS = {
+    "sample": "--device samples.ini FinalResolution=100 --save colour.bmp",
     "file": "--file photo.tif Preview --save-preview preview.bmp --save colour.tif FinalResolution=220 "
             "ImageType=VN_GRAYSCALE --save grey.png ImageType=VN_BWBITMAP --save dots-bitmap.bmp",
     "palettes": "--file photo.tif Preview ImageType=VN_PALETTE_OPT --save dots-optimised.bmp "
@@ -67,6 +68,7 @@ def write_inputs(folder):
         tilted = photo.convert("RGBA").rotate(degrees, Image.BICUBIC, expand=True)
         bed.paste(tilted, corner, tilted)
         bed.save(folder / name, dpi=(DPI, DPI))
+    (folder / "samples.ini").write_text("[Device]\n")
     (folder / "film.ini").write_text("[Device]\nBed=photo.tif\n[Adapter]\nFilm=photo.tif\n")
 
 

@@ -66,4 +66,10 @@ constexpr float fractal(float x, float y, int octaves)
 
 inline float distance(float x, float y) { return std::sqrt(x * x + y * y); }
 
+// In double precision, as C libraries disagree in the last bit of a float and the samples must be alike in every build.
+inline float sine(float radians) { return static_cast<float>(std::sin(double{radians})); }
+inline float arcSine(float ratio) { return static_cast<float>(std::asin(double{ratio})); }
+inline float power(float base, float exponent) { return static_cast<float>(std::pow(double{base}, double{exponent})); }
+inline float angleOf(float x, float y) { return static_cast<float>(std::atan2(double{y}, double{x})); }
+
 }  // namespace dravix::simulated

@@ -111,8 +111,7 @@ private:
                                      fractal(x * (4.5f - nearness * 0.7f), nearness * 3.3f, 5 - hill / 2) * 0.11f);
             if (below < -kEdge)
                 continue;
-            const float furrows =
-                hill < 3 ? 0 : std::sin((x + below * (hill == 3 ? 2.5f : -1.8f)) * 190 / (1 + below * 3));
+            const float furrows = hill < 3 ? 0 : sine((x + below * (hill == 3 ? 2.5f : -1.8f)) * 190 / (1 + below * 3));
             const float shade = 1.15f - std::min(below * 7, 0.55f) + fractal(x * 90, y * 170, 2) * 0.13f * nearness;
             color = mix(color, m_hills[hill] * (shade + 0.16f * furrows), inside(below));
         }
@@ -133,9 +132,9 @@ private:
         }
         const float halfWidth = y < 0.55f ? std::sqrt(1 - y * y) : 0.835f - (y - 0.55f) * 0.765f;
         const float across = std::clamp(x / std::max(halfWidth, 0.01f), -1.0f, 1.0f);
-        const float gores = (std::asin(across) / kPi + 0.5f) * 11;
+        const float gores = (arcSine(across) / kPi + 0.5f) * 11;
         const int32_t gore = cellOf(gores);
-        const float bulge = std::sqrt(std::max(0.0f, std::sin((gores - static_cast<float>(gore)) * kPi)));
+        const float bulge = std::sqrt(std::max(0.0f, sine((gores - static_cast<float>(gore)) * kPi)));
         const float facing = std::sqrt(1 - across * across) * std::sqrt(std::max(0.05f, 1 - y * y * 0.45f));
         const float light = std::max(0.0f, 0.62f * facing - 0.5f * x - 0.3f * std::min(y, 0.6f));
         const Color cloth = m_cloths[(gore + firstColor) % m_cloths.size()] * ((0.13f + light) * (0.7f + 0.3f * bulge));
@@ -158,7 +157,7 @@ public:
         const float radius = distance(across, down);
         Color color = stalk(x, y, garden(x, y));
         if (radius < 0.35f) {
-            const float turns = std::atan2(down, across) / (2 * kPi) + 1;
+            const float turns = angleOf(across, down) / (2 * kPi) + 1;
             const float light = 1 - (across + down) * 0.7f;
             for (int ring = 0; ring < 3; ++ring)
                 color = petals(radius, turns, ring, light, color);
@@ -195,10 +194,10 @@ private:
             const float along = (out * 0.94f + up * 0.34f) / 0.3f;
             if (along <= 0 || along >= 1)
                 continue;
-            const float off = up * 0.94f - out * 0.34f - 0.03f * std::sin(along * kPi);
-            const float veins = std::abs(std::sin((along * 6 - std::abs(off) * 32) * kPi));
+            const float off = up * 0.94f - out * 0.34f - 0.03f * sine(along * kPi);
+            const float veins = std::abs(sine((along * 6 - std::abs(off) * 32) * kPi));
             const float shade = 0.75f + off * 5 - 0.22f * veins + 0.5f * ramp(0.004f, 0, std::abs(off));
-            color = mix(color, m_leaf * shade, inside(0.062f * std::sin(std::pow(along, 0.75f) * kPi) - std::abs(off)));
+            color = mix(color, m_leaf * shade, inside(0.062f * sine(power(along, 0.75f) * kPi) - std::abs(off)));
         }
         return mix(color, m_leaf * ((0.9f - fromStalk * 45) * ramp(0.55f, 0.9f, y)),
                    inside(0.014f - std::abs(fromStalk)));
@@ -215,8 +214,8 @@ private:
         if (along <= 0 || along >= 1)
             return behind;
         const float off = (around - static_cast<float>(petal) - 0.5f) * 2 * kPi * radius / kPetals;
-        const float depth = 0.031f * std::sin(std::pow(along, 1.15f) * kPi) - std::abs(off);
-        const float folds = 1 + 0.08f * std::sin(off * 330 + luck * 6) + off * 5;
+        const float depth = 0.031f * sine(power(along, 1.15f) * kPi) - std::abs(off);
+        const float folds = 1 + 0.08f * sine(off * 330 + luck * 6) + off * 5;
         const Color color = gradient(m_petal, along) * (folds * light * (0.52f + 0.13f * nearness + 0.12f * luck));
         const float shadow = ramp(-0.014f, 0, depth) * ramp(0.9f, 0.5f, along);
         return mix(behind * (1 - 0.4f * shadow), color, inside(depth));
@@ -226,8 +225,7 @@ private:
     Color seeds(float radius, float turns) const
     {
         const float outward = std::sqrt(radius / kDisc);
-        const float bump =
-            std::abs(std::sin((turns * 34 + outward * 13) * kPi) * std::sin((turns * 21 - outward * 17) * kPi));
+        const float bump = std::abs(sine((turns * 34 + outward * 13) * kPi) * sine((turns * 21 - outward * 17) * kPi));
         return gradient(m_seeds, radius / kDisc) * (0.35f + 1.3f * std::lerp(0.4f, bump, ramp(0.0f, 0.04f, radius)));
     }
 

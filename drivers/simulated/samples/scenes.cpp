@@ -71,7 +71,7 @@ Picture paragraph(int32_t letters, int32_t lines, int seed)
 Picture negativeOf(const Picture& positive)
 {
     return {positive.width(), positive.height(), positive.xDpi(), [positive](int32_t x, int32_t y) {
-                const auto passed = [](float light) { return std::pow(1 + light / kFilmToe, -kFilmGamma); };
+                const auto passed = [](float light) { return power(1 + light / kFilmToe, -kFilmGamma); };
                 const Color light = toColor(positive.pixels()[size_t(y) * positive.width() + x]);
                 return toPixel(kFilmBase * Color{passed(light.red), passed(light.green), passed(light.blue)});
             }};
