@@ -10,6 +10,9 @@ using namespace dravix::fuzz;
 
 namespace {
 
+// At an absurd resolution even the least selection is a huge picture.
+constexpr uint64_t kDiskBytes = 16 << 20;
+
 // A header can claim hours of work.
 bool isSmall(const std::string& path)
 {
@@ -28,6 +31,7 @@ public:
 
     void TestBody() override
     {
+        const platform::DiskLimit disk(kDiskBytes);
         create();
         vortan->Startup();
         preview();
