@@ -1,5 +1,7 @@
 // The finder tries its ways in the order of their certainty: objects that stand out from the bed, objects of one size,
 // a document against the border, and last the search for rectangles among the edges.
+#include <numeric>
+
 #include "finder/bed_finder.h"
 #include "finder/overlaps/resolution.h"
 #include "finder/regions/photo_regions.h"
@@ -33,7 +35,8 @@ bool haveUniformSizes(const std::vector<TessaryRegion>& regions)
         return false;
     const auto [smallest, largest] =
         std::ranges::minmax(regions | std::views::transform(&TessaryRegion::m_size_in_pixels));
-    return smallest >= largest / 2 && (int64_t{smallest} + largest + 1) / 2 >= kLeastUniformSizePixels;
+    const int32_t middle = std::midpoint(largest, smallest);  // rounded up
+    return smallest >= largest / 2 && middle >= kLeastUniformSizePixels;
 }
 
 // Large regions are flagged as solid.
