@@ -81,7 +81,6 @@ class Commands(ClientTest):
             saved = sorted(path.name for path in self.folder.glob(name + "*"))
             self.assertEqual([quarter_colors(self.open(file)) for file in saved], ["gggg", "bbbb"])
 
-    @unittest.skipIf(RUNNER, "the signal would reach the runner")
     def test_saves_each_photo_of_the_sample_bed_with_or_without_a_preview(self):
         for name, preview in (("a", "Preview"), ("b", "")):
             self.run_client(f"MultiPhotoEnabled=1 AutoStraightenEnabled=1 FinalResolution=50 {preview} "
@@ -90,6 +89,7 @@ class Commands(ClientTest):
             self.assertEqual([(round(width / 25) / 2, round(height / 25) / 2) for width, height in sizes],
                              [(6, 4), (3.5, 5), (3, 4)])
 
+    @unittest.skipIf(RUNNER, "the signal would reach the runner")
     def test_ctrl_c_cancels_through_the_sink_and_leaves_no_file(self):
         command = [CLIENT, "FinalResolution=1200", "--save", "o.bmp"]
         with subprocess.Popen(command, cwd=self.folder, stderr=subprocess.PIPE, text=True) as client:
