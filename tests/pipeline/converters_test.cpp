@@ -109,5 +109,32 @@ TEST(OutputConverter, WritesEachLayoutAndItsPadding)
     }
 }
 
+// The device's bytes come back unchanged in the layout of a bitmap: blue first, each row padded to four bytes.
+TEST(Converters, EightBitColourCrossesThePipelineExactly)
+{
+    constexpr int kWidth = 5;
+    for (const PixelType type : {kPixelRgb8, kPixelBgr8}) {
+        FakeBus bus;
+        ImageSource source(bus.root(), Image::blank(type, kWidth, 2));
+        for (size_t i = 0; i < source.image.bytes.size(); ++i)
+            source.image.bytes[i] = static_cast<uint8_t>(17 * i + 3);
+        Tconv12 widen(bus.root());
+        widen.connect(&source);
+        Tconv8 narrow(bus.root());
+        narrow.connect(&widen);
+        narrow.setOutputMode(kLayoutDib);
+        const Image result = runPass(narrow);
+        ASSERT_EQ(result.format.m_bytesPerLine, 16) << type;
+        for (int y = 0; y < 2; ++y) {
+            const Bytes in = source.image.line(y), out = result.line(y);
+            for (int x = 0; x < kWidth; ++x) {
+                const Bytes bgr(out.begin() + 3 * x, out.begin() + 3 * x + 3);
+                const Bytes device(in.begin() + 3 * x, in.begin() + 3 * x + 3);
+                EXPECT_EQ(bgr, type == kPixelBgr8 ? device : Bytes(device.rbegin(), device.rend())) << type << x;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravix

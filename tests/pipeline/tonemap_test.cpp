@@ -12,6 +12,7 @@ TEST(Tonemap, TheSampledGammaStaysCloseToThePower)
     Ttonemap map;
     map.setGamma(2.2);
     EXPECT_EQ(map[32768], 47824);
+    EXPECT_EQ(map[65535], 65534);  // the last line's truncated slope falls one short of the top
     for (int i = 4096; i < map.size(); ++i)
         ASSERT_NEAR(map[i], std::pow(i / 65535.0, 1 / 2.2) * 65535, 4) << i;
 
