@@ -275,6 +275,30 @@ TEST_F(Geometry, AZoomGoesNoFinerThanTheOptics)
     EXPECT_EQ(darkBox(received()), (tagRECT{80, 80, 200, 170}));
 }
 
+// Within its range the device scans at the final resolution; beyond it, at the nearest it can, and the rest is scaled.
+TEST_F(Geometry, TheDeviceScansAtTheResolutionItCanReach)
+{
+    scanner->optics.opticalResolution = scanner->optics.highestResolution = 1200;
+    startWith(Source::kBed);
+    vortan->put_ScannerSelectionRect(kAroundMark);
+    for (const auto& [dpi, scanned] : {std::pair{600, 600}, {2400, 1200}}) {
+        SCOPED_TRACE(dpi);
+        vortan->put_FinalResolution(dpi);
+        scanner.script().clearLog();
+        const Image picture = save();
+        const auto pixels = [](LONG bedUnits, LONG resolution) { return bedUnits * resolution / 300; };
+        EXPECT_EQ(boundsOf(picture), (tagRECT{0, 0, pixels(300, dpi), pixels(210, dpi)}));
+        EXPECT_THAT(darkBox(picture), IsWithin(pixels(2, dpi), tagRECT{pixels(60, dpi), pixels(60, dpi),
+                                                                       pixels(180, dpi), pixels(150, dpi)}));
+
+        const std::vector<simulated::Call> calls = scanner.script().log();
+        const auto asked = std::ranges::find(calls.rbegin(), calls.rend(), "SetGeometry", &simulated::Call::name);
+        ASSERT_NE(asked, calls.rend());
+        EXPECT_EQ(asked->arguments[4], pixels(300, scanned));
+        EXPECT_EQ(asked->arguments[5], pixels(210, scanned));
+    }
+}
+
 TEST_F(Geometry, PhotosAddedByHandKeepTheirRectangleTurnAndType)
 {
     startWithFile();

@@ -159,5 +159,28 @@ TEST_F(Orientation, TheSpoolFileLastsForOnePassHoweverItEnds)
     EXPECT_EQ(tryPass(rotate, result), kDiskFull);
 }
 
+// Both turns keep the whole image in a spool. One that cannot be mapped fails the pass and leaves nothing behind.
+TEST_F(Orientation, ASpoolThatCannotBeMappedFailsThePass)
+{
+    bus.fire(kParamRotateSet90);
+    bus.put(kParamAutoStraightenEnabled, true);
+    bus.put(kParamRunState, kRunOutput);
+    bus.setParamDouble(kParamSkewAngle, 2);
+    for (const auto& [error, status] : {std::pair{platform::SystemError::kOutOfMemory, kMemoryError},
+                                        {platform::SystemError::kHandleDiskFull, kDiskFull}}) {
+        for (Transform* stage : std::initializer_list<Transform*>{&rotate, &straighten}) {
+            SCOPED_TRACE(status);
+            ImageSource source(bus.root(), positions(40, 30));
+            platform::MemoryLimit limit;
+            limit.fileMapping = 100;
+            limit.error = error;
+            Image result;
+            EXPECT_EQ(tryPass(link({&source, stage}), result), status);
+            EXPECT_THAT(source.requests, IsEmpty());
+            EXPECT_THAT(environment.temporary.list(), IsEmpty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dravix::test

@@ -68,6 +68,16 @@ TEST_F(Scale, KeepsFlatFlatAndReadsEveryInputLine)
     }
 }
 
+// The scalers hold a band of lines at most, so a taller image takes no more memory.
+TEST_F(Scale, PullsInBandsWhateverTheHeight)
+{
+    for (const int height : {300, 3000}) {
+        ImageSource source(bus.root(), Image::grey(2000, height, [](int x, int y) { return x + y; }));
+        EXPECT_EQ(runPass(chain(source, 1500, height * 2 / 3), 500).height(), height * 2 / 3);
+        EXPECT_LE(std::ranges::max(source.requests), 100);
+    }
+}
+
 TEST_F(Scale, KeepsEveryPixelWithinTwoOfItsPlace)
 {
     for (const auto& [width, height] : {std::pair{50, 333}, {271, 40}}) {
