@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "codecs/bytes.h"
 #include "codecs/tiff/tiff_dump.h"
 #include "pipeline/registry_keys.h"
 #include "platform/text.h"
@@ -173,6 +174,26 @@ TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFile)
         EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
         EXPECT_FALSE(saved());
     }
+}
+
+// An image lower than the fewest bands a save is split into is still pulled, a line a band.
+TEST_F(Model, AnImageOfAFewLinesIsSavedWhole)
+{
+    {
+        TiffDump file;
+        file.open(folder / "short.tif", {120, 4, 1, 8, 300, 300});
+        file.append(std::span<const uint8_t>(std::vector<uint8_t>(120 * 4, 90)));
+    }
+    kFileSourceKey.setText("ScanFilePath", folder / "short.tif");
+    bus.fire(kParamStartup);
+    save(UI_BMP);
+
+    const std::vector<uint8_t> bmp = readFile(folder / "out");
+    ASSERT_GE(bmp.size(), 54u);
+    const uint32_t stride = (load32(&bmp[18]) * load16(&bmp[28]) + 31) / 32 * 4;
+    EXPECT_EQ(bus.getParam(kParamLastError), kNoError);
+    EXPECT_EQ(static_cast<int32_t>(load32(&bmp[22])), 4);
+    EXPECT_EQ(bmp.size(), load32(&bmp[10]) + 4 * stride);
 }
 
 TEST_F(Model, AskingForTheFinalFormatDoesNotLoseARunningPreview)
