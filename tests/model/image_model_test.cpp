@@ -131,6 +131,7 @@ TEST_F(Model, AMissingSourceIsTriedAgainByTheNextRun)
     kFileSourceKey.setText("ScanFilePath", folder / "missing.tif");
     askForPreview();
     EXPECT_EQ(bus.getParam(kParamLastError), kFileOpenError);
+    EXPECT_FALSE(bus.getParamBool(kParamImageInMemory));
 
     kFileSourceKey.setText("ScanFilePath", folder / "in.tif");
     bus.setParam(kParamLastError, kNoError);
@@ -158,9 +159,10 @@ TEST_F(Model, ASaveThatCannotStartSaysWhyOnceAndLeavesTheOldFile)
     }
 }
 
-TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFile)
+TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFileAndTheClipAlarmsOn)
 {
     bus.fire(kParamStartup);
+    bus.setParam(kParamHighlightClipAlarm, true);
     for (UI_FILE_FORMAT format : {UI_BMP, UI_TIFF}) {
         bus.setParam(kParamLastError, kNoError);
         save(format);
@@ -173,6 +175,7 @@ TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFile)
         save(format);
         EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
         EXPECT_FALSE(saved());
+        EXPECT_TRUE(bus.getParamBool(kParamHighlightClipAlarm));
     }
 }
 
