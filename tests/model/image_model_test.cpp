@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "codecs/bytes.h"
 #include "codecs/tiff/tiff_dump.h"
 #include "pipeline/registry_keys.h"
 #include "platform/text.h"
@@ -130,6 +131,7 @@ TEST_F(Model, AMissingSourceIsTriedAgainByTheNextRun)
     kFileSourceKey.setText("ScanFilePath", folder / "missing.tif");
     askForPreview();
     EXPECT_EQ(bus.getParam(kParamLastError), kFileOpenError);
+    EXPECT_FALSE(bus.getParamBool(kParamImageInMemory));
 
     kFileSourceKey.setText("ScanFilePath", folder / "in.tif");
     bus.setParam(kParamLastError, kNoError);
@@ -157,9 +159,10 @@ TEST_F(Model, ASaveThatCannotStartSaysWhyOnceAndLeavesTheOldFile)
     }
 }
 
-TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFile)
+TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFileAndTheClipAlarmsOn)
 {
     bus.fire(kParamStartup);
+    bus.setParam(kParamHighlightClipAlarm, true);
     for (UI_FILE_FORMAT format : {UI_BMP, UI_TIFF}) {
         bus.setParam(kParamLastError, kNoError);
         save(format);
@@ -172,7 +175,28 @@ TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFile)
         save(format);
         EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
         EXPECT_FALSE(saved());
+        EXPECT_TRUE(bus.getParamBool(kParamHighlightClipAlarm));
     }
+}
+
+// An image lower than the fewest bands a save is split into is still pulled, a line a band.
+TEST_F(Model, AnImageOfAFewLinesIsSavedWhole)
+{
+    {
+        TiffDump file;
+        file.open(folder / "short.tif", {120, 4, 1, 8, 300, 300});
+        file.append(std::span<const uint8_t>(std::vector<uint8_t>(120 * 4, 90)));
+    }
+    kFileSourceKey.setText("ScanFilePath", folder / "short.tif");
+    bus.fire(kParamStartup);
+    save(UI_BMP);
+
+    const std::vector<uint8_t> bmp = readFile(folder / "out");
+    ASSERT_GE(bmp.size(), 54u);
+    const uint32_t stride = (load32(&bmp[18]) * load16(&bmp[28]) + 31) / 32 * 4;
+    EXPECT_EQ(bus.getParam(kParamLastError), kNoError);
+    EXPECT_EQ(static_cast<int32_t>(load32(&bmp[22])), 4);
+    EXPECT_EQ(bmp.size(), load32(&bmp[10]) + 4 * stride);
 }
 
 TEST_F(Model, AskingForTheFinalFormatDoesNotLoseARunningPreview)

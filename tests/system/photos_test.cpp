@@ -130,6 +130,14 @@ TEST_P(PhotosFromEitherSource, OneIsCroppedAndLevelledWithOrWithoutAPreview)
             preview();
         expectUpright(saveAtOutputResolution(), kTall);
     }
+
+    // Half the resolution at twice the scale gives the same pixels, scaled once.
+    start();
+    vortan->put_AutoCropEnabled(1);
+    vortan->put_AutoStraightenEnabled(1);
+    vortan->put_FinalResolution(kOutputDpi / 2);
+    vortan->put_PercentScale(200);
+    expectUpright(save(), kTall);
 }
 
 // The small selection lies on the border between red and green, far from the point about which the photo is turned.
