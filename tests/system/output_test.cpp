@@ -164,5 +164,18 @@ TEST_F(Output, IsPrintedAtItsTrueSize)
     EXPECT_NE(page.rgbAt(103, 250), page.rgbAt(97, 250));
 }
 
+TEST_F(Output, APrinterThatRefusesTheDocumentIsReported)
+{
+    startWithFile();
+    std::vector<platform::SpoolerCall> calls;
+    const platform::RasterPrinter printer({{400, 500}, {100, 100}}, [&](auto call, auto) {
+        calls.push_back(call);
+        return call == platform::SpoolerCall::kStartDocument ? 0 : platform::kSpoolerDone;
+    });
+    EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+    EXPECT_THAT(errors(), ElementsAre(kBadThingError));
+    EXPECT_THAT(calls, ElementsAre(platform::SpoolerCall::kStartDocument, platform::SpoolerCall::kAbortDocument));
+}
+
 }  // namespace
 }  // namespace dravix::test
