@@ -135,6 +135,19 @@ TEST_F(Output, ACancelledSaveSucceedsAsACallLeavesNoFileAndTheNextOneWorks)
     }
 }
 
+TEST_F(Output, ASaveWithoutAFormatOrAJpegQualityWritesNothingAndSaysSo)
+{
+    for (const auto& [format, quality] : {std::pair<int, int>{UI_JPEG, 0}, {UI_JPEG, -5}, {UI_PNG + 1, 2}, {-1, 2}}) {
+        SCOPED_TRACE(format);
+        startWithFile();
+        vortan->put_JPEGCompressionQuality(quality);
+        EXPECT_EQ(saveAs("saved", static_cast<UI_FILE_FORMAT>(format)), S_OK);
+        EXPECT_THAT(errors(), ElementsAre(kProgrammerError));
+        EXPECT_THAT(folder.list(), IsEmpty());
+        EXPECT_FALSE(get(&IVortan::get_IsBusy));
+    }
+}
+
 TEST_F(Output, ATransferThatEndsShortIsFilledWithUnpaddedWhiteRows)
 {
     scanner->bed = {.width = 1001, .height = 100, .ground = simulated::Color::grey(0.2f), .things = {}};
