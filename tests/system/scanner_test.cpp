@@ -131,6 +131,29 @@ TEST_F(Feeder, PrintsItsSheetsAsOneDocument)
     EXPECT_GT(pages[2].at(425, 550, 2), pages[0].at(425, 550, 2));
 }
 
+TEST_F(Feeder, SheetsWithMorePixelsThanThePageAreScaledDownBeforeTheFirst)
+{
+    startFeeding();
+    vortan->put_FinalResolution(600);  // a sheet of 2 x 3 inches is 1200 x 1800 pixels
+    std::vector<Image> pages;
+    const platform::RasterPrinter printer({{850, 1100}, {100, 100}}, [&](auto call, const auto& page) {
+        if (call == platform::SpoolerCall::kEndPage)
+            pages.push_back(pictureOf(page));
+        return platform::kSpoolerDone;
+    });
+    vortan->Print(printer.handle());
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_NEAR(get(&IVortan::get_PercentScale), 1100 * 100.0 / 1800, 0.01);
+
+    // Printed at their true size: 2 x 3 inches at 61 percent. The green sheet is not dark in green.
+    ASSERT_EQ(pages.size(), 3u);
+    for (const Image& page : {pages[0], pages[2]}) {
+        const tagRECT box = darkBox(page);
+        EXPECT_NEAR(box.right - box.left, 200 * 1100 / 1800.0, 1);
+        EXPECT_NEAR(box.bottom - box.top, 300 * 1100 / 1800.0, 1);
+    }
+}
+
 TEST_F(Feeder, APrintThatCannotStartOrFinishOrIsCancelledIsReportedAndNeverCommitted)
 {
     using enum platform::SpoolerCall;
