@@ -135,6 +135,19 @@ TEST_F(Output, ACancelledSaveSucceedsAsACallLeavesNoFileAndTheNextOneWorks)
     }
 }
 
+TEST_F(Output, ASaveWithoutAFormatOrAJpegQualityWritesNothingAndSaysSo)
+{
+    for (const auto& [format, quality] : {std::pair<int, int>{UI_JPEG, 0}, {UI_JPEG, -5}, {UI_PNG + 1, 2}, {-1, 2}}) {
+        SCOPED_TRACE(format);
+        startWithFile();
+        vortan->put_JPEGCompressionQuality(quality);
+        EXPECT_EQ(saveAs("saved", static_cast<UI_FILE_FORMAT>(format)), S_OK);
+        EXPECT_THAT(errors(), ElementsAre(kProgrammerError));
+        EXPECT_THAT(folder.list(), IsEmpty());
+        EXPECT_FALSE(get(&IVortan::get_IsBusy));
+    }
+}
+
 TEST_F(Output, ATransferThatEndsShortIsFilledWithUnpaddedWhiteRows)
 {
     scanner->bed = {.width = 1001, .height = 100, .ground = simulated::Color::grey(0.2f), .things = {}};
@@ -162,6 +175,19 @@ TEST_F(Output, IsPrintedAtItsTrueSize)
     EXPECT_EQ(quarterColors(Image::rgb(200, 300, [&](int x, int y) { return page.rgbAt(100 + x, 100 + y); })), "rgby");
     EXPECT_EQ(page.rgbAt(97, 250), (Rgb{65535, 65535, 65535}));
     EXPECT_NE(page.rgbAt(103, 250), page.rgbAt(97, 250));
+}
+
+TEST_F(Output, APrinterThatRefusesTheDocumentIsReported)
+{
+    startWithFile();
+    std::vector<platform::SpoolerCall> calls;
+    const platform::RasterPrinter printer({{400, 500}, {100, 100}}, [&](auto call, auto) {
+        calls.push_back(call);
+        return call == platform::SpoolerCall::kStartDocument ? 0 : platform::kSpoolerDone;
+    });
+    EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+    EXPECT_THAT(errors(), ElementsAre(kBadThingError));
+    EXPECT_THAT(calls, ElementsAre(platform::SpoolerCall::kStartDocument, platform::SpoolerCall::kAbortDocument));
 }
 
 }  // namespace

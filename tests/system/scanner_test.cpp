@@ -19,10 +19,14 @@ simulated::Scene plainScene(Color color) { return {600, 900, color, {}}; }
 
 class Feeder : public SessionTest {
 protected:
-    void SetUp() override
+    void SetUp() override { loadSheets(); }
+
+    // A red, a green and a blue sheet.
+    void loadSheets()
     {
         scanner->feeder.width = 600;
         scanner->feeder.height = 900;
+        scanner->feeder.sheets.clear();
         for (const Color color : {Color{0.6f, 0.03f, 0.03f}, Color{0.03f, 0.6f, 0.03f}, Color{0.03f, 0.03f, 0.6f}})
             scanner->feeder.sheets.push_back({plainScene(color)});
     }
@@ -125,6 +129,76 @@ TEST_F(Feeder, PrintsItsSheetsAsOneDocument)
     EXPECT_EQ(darkBox(pages[0]), (tagRECT{325, 400, 525, 700}));
     EXPECT_EQ(darkBox(pages[2]), darkBox(pages[0]));
     EXPECT_GT(pages[2].at(425, 550, 2), pages[0].at(425, 550, 2));
+}
+
+TEST_F(Feeder, SheetsWithMorePixelsThanThePageAreScaledDownBeforeTheFirst)
+{
+    startFeeding();
+    vortan->put_FinalResolution(600);  // a sheet of 2 x 3 inches is 1200 x 1800 pixels
+    std::vector<Image> pages;
+    const platform::RasterPrinter printer({{850, 1100}, {100, 100}}, [&](auto call, const auto& page) {
+        if (call == platform::SpoolerCall::kEndPage)
+            pages.push_back(pictureOf(page));
+        return platform::kSpoolerDone;
+    });
+    vortan->Print(printer.handle());
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_NEAR(get(&IVortan::get_PercentScale), 1100 * 100.0 / 1800, 0.01);
+
+    // Printed at their true size: 2 x 3 inches at 61 percent. The green sheet is not dark in green.
+    ASSERT_EQ(pages.size(), 3u);
+    for (const Image& page : {pages[0], pages[2]}) {
+        const tagRECT box = darkBox(page);
+        EXPECT_NEAR(box.right - box.left, 200 * 1100 / 1800.0, 1);
+        EXPECT_NEAR(box.bottom - box.top, 300 * 1100 / 1800.0, 1);
+    }
+}
+
+TEST_F(Feeder, APrintThatCannotStartOrFinishOrIsCancelledIsReportedAndNeverCommitted)
+{
+    using enum platform::SpoolerCall;
+    struct Case {
+        const char* name;
+        platform::SpoolerCall failing;  // the spooler says so
+        int32_t answer;
+        bool cancelOnSecondSheet;
+        VN_ERROR error;
+        std::vector<platform::SpoolerCall> calls;
+    };
+    const Case cases[] = {
+        {"no document", kStartDocument, platform::kSpoolerOutOfDisk, false, kDiskFull, {kStartDocument}},
+        {"no end",
+         kEndDocument,
+         platform::kSpoolerOutOfMemory,
+         false,
+         kMemoryError,
+         {kStartDocument, kStartPage, kEndPage, kStartPage, kEndPage, kStartPage, kEndPage, kEndDocument}},
+        {"cancelled",
+         kEndDocument,
+         platform::kSpoolerDone,
+         true,
+         kUserCancel,
+         {kStartDocument, kStartPage, kEndPage, kStartPage, kEndPage, kAbortDocument}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        loadSheets();
+        startFeeding();
+        std::vector<platform::SpoolerCall> calls;
+        const platform::RasterPrinter printer({{850, 1100}, {100, 100}}, [&](auto call, const auto&) {
+            calls.push_back(call);
+            return call == each.failing ? each.answer : platform::kSpoolerDone;
+        });
+        sink->react = [&](const Event& event) {
+            const bool onSecondSheet = std::ranges::count(calls, kStartPage) == 2;
+            return each.cancelOnSecondSheet && onSecondSheet && event.percent > 0 ? kCancelJob : S_OK;
+        };
+        EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+        EXPECT_EQ(calls, each.calls);
+        EXPECT_THAT(errors(), ElementsAre(each.error));
+        sink->react = nullptr;
+        release();
+    }
 }
 
 TEST_F(Feeder, AtBestQualityEachPhotoIsPreviewedAndFedOnce)
