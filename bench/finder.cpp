@@ -18,18 +18,31 @@ void find(benchmark::State& state, const std::function<Page()>& draw)
     }
 }
 
-// A photo counts as found when one region has all its corners within a tenth of an inch.
+// Whether the upright box around the photo meets that of another. The finder takes the objects of such boxes for one.
+bool sharesItsBox(const Bed& bed, const Photo& photo)
+{
+    const Box box = TessaryPolygonBBox(photo.outline());
+    return std::ranges::any_of(bed.photos, [&](const Photo& other) {
+        return &other != &photo && TessaryBoxesTouch(box, TessaryPolygonBBox(other.outline()));
+    });
+}
+
+// A photo counts as found when one region has all its corners within a tenth of an inch. Those whose box is clear of
+// the others' are counted apart as well.
 void survey(benchmark::State& state)
 {
     constexpr uint32_t kBeds = 100;
     constexpr double kFoundPixels = 7.5;
-    double photos = 0, found = 0, cornerErrors = 0, skewErrors = 0;
+    double photos = 0, found = 0, clear = 0, foundClear = 0, cornerErrors = 0, worstCorner = 0, skewErrors = 0,
+           worstSkew = 0;
     for (auto _ : state) {
         for (uint32_t seed = 0; seed < kBeds; ++seed) {
             const Bed bed = randomBed(seed);
             const TessaryAnalysis analysis = cropped(bed.page().load(kColourBits));
             for (const Photo& photo : bed.photos) {
                 ++photos;
+                const bool isClear = !sharesItsBox(bed, photo);
+                clear += isClear;
                 const auto region = std::ranges::find_if(analysis.m_full_regions, [&](const TessaryRegion& candidate) {
                     return candidate.m_vertices.size() == kRectangleVertices &&
                            photo.cornerError(candidate) <= kFoundPixels;
@@ -37,15 +50,22 @@ void survey(benchmark::State& state)
                 if (region == analysis.m_full_regions.end())
                     continue;
                 ++found;
+                foundClear += isClear;
                 cornerErrors += photo.cornerError(*region);
+                worstCorner = std::max(worstCorner, photo.cornerError(*region));
                 skewErrors += photo.skewError(*region);
+                worstSkew = std::max(worstSkew, photo.skewError(*region));
             }
         }
     }
     state.counters["photos"] = photos;
     state.counters["found"] = found;
+    state.counters["clear"] = clear;
+    state.counters["foundClear"] = foundClear;
     state.counters["cornerPixels"] = cornerErrors / found;
+    state.counters["worstCornerPixels"] = worstCorner;
     state.counters["skewDegrees"] = skewErrors / found;
+    state.counters["worstSkewDegrees"] = worstSkew;
 }
 
 const bool kRegistered = [] {
