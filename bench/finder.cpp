@@ -27,14 +27,24 @@ bool sharesItsBox(const Bed& bed, const Photo& photo)
     });
 }
 
+struct Errors {
+    void add(double error)
+    {
+        sum += error;
+        worst = std::max(worst, error);
+    }
+
+    double sum = 0, worst = 0;
+};
+
 // A photo counts as found when one region has all its corners within a tenth of an inch. Those whose box is clear of
 // the others' are counted apart as well.
 void survey(benchmark::State& state)
 {
     constexpr uint32_t kBeds = 100;
     constexpr double kFoundPixels = 7.5;
-    double photos = 0, found = 0, clear = 0, foundClear = 0, cornerErrors = 0, worstCorner = 0, skewErrors = 0,
-           worstSkew = 0;
+    double photos = 0, found = 0, clear = 0, foundClear = 0;
+    Errors corners, skews;
     for (auto _ : state) {
         for (uint32_t seed = 0; seed < kBeds; ++seed) {
             const Bed bed = randomBed(seed);
@@ -51,10 +61,8 @@ void survey(benchmark::State& state)
                     continue;
                 ++found;
                 foundClear += isClear;
-                cornerErrors += photo.cornerError(*region);
-                worstCorner = std::max(worstCorner, photo.cornerError(*region));
-                skewErrors += photo.skewError(*region);
-                worstSkew = std::max(worstSkew, photo.skewError(*region));
+                corners.add(photo.cornerError(*region));
+                skews.add(photo.skewError(*region));
             }
         }
     }
@@ -62,10 +70,10 @@ void survey(benchmark::State& state)
     state.counters["found"] = found;
     state.counters["clear"] = clear;
     state.counters["foundClear"] = foundClear;
-    state.counters["cornerPixels"] = cornerErrors / found;
-    state.counters["worstCornerPixels"] = worstCorner;
-    state.counters["skewDegrees"] = skewErrors / found;
-    state.counters["worstSkewDegrees"] = worstSkew;
+    state.counters["cornerPixels"] = corners.sum / found;
+    state.counters["worstCornerPixels"] = corners.worst;
+    state.counters["skewDegrees"] = skews.sum / found;
+    state.counters["worstSkewDegrees"] = skews.worst;
 }
 
 const bool kRegistered = [] {
