@@ -242,6 +242,13 @@ TEST_F(Model, AResolutionThatWouldLeaveOnlyAFewPixelsIsRaised)
         bus.setParam(kParamFinalResolution, c.asked);
         EXPECT_EQ(bus.getParam(kParamFinalResolution), c.stored);
     }
+
+    // A file has the pixels that it has.
+    bus.fire(kParamStartup);
+    bus.setParam(kParamFinalResolution, 300);
+    bus.putDouble(kParamScaleFactorX, 1.5);
+    bus.setParam(kParamFinalResolution, 301);
+    EXPECT_EQ(bus.getParam(kParamFinalResolution), 301);
 }
 
 TEST_F(Model, AGreyScanStaysGreyWhenTheMediumChanges)
