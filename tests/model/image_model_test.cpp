@@ -112,6 +112,14 @@ TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
     bus.fire(kParamIdleTick);
     EXPECT_EQ(band.times, 1);
     EXPECT_FALSE(bus.getParamBool(kParamIsBusy));
+
+    // Nor inside a save, which runs to its end in spite of them.
+    band.react = nullptr;
+    Watch progress(bus, kParamPercentDone, [&] { bus.fire({kParamRunUntilIdle, kParamIdleTick, kParamUnzoomed}); });
+    save(UI_BMP);
+    EXPECT_EQ(bus.getParam(kParamLastError), kNoError);
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(band.times, 1);
 }
 
 TEST_F(Model, AnExceptionEndsTheJobWithAnError)
