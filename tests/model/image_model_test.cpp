@@ -112,6 +112,14 @@ TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
     bus.fire(kParamIdleTick);
     EXPECT_EQ(band.times, 1);
     EXPECT_FALSE(bus.getParamBool(kParamIsBusy));
+
+    // Nor inside a save, which runs to its end in spite of them.
+    band.react = nullptr;
+    Watch progress(bus, kParamPercentDone, [&] { bus.fire({kParamRunUntilIdle, kParamIdleTick, kParamUnzoomed}); });
+    save(UI_BMP);
+    EXPECT_EQ(bus.getParam(kParamLastError), kNoError);
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(band.times, 1);
 }
 
 TEST_F(Model, AnExceptionEndsTheJobWithAnError)
@@ -242,6 +250,13 @@ TEST_F(Model, AResolutionThatWouldLeaveOnlyAFewPixelsIsRaised)
         bus.setParam(kParamFinalResolution, c.asked);
         EXPECT_EQ(bus.getParam(kParamFinalResolution), c.stored);
     }
+
+    // A file has the pixels that it has.
+    bus.fire(kParamStartup);
+    bus.setParam(kParamFinalResolution, 300);
+    bus.putDouble(kParamScaleFactorX, 1.5);
+    bus.setParam(kParamFinalResolution, 301);
+    EXPECT_EQ(bus.getParam(kParamFinalResolution), 301);
 }
 
 TEST_F(Model, AGreyScanStaysGreyWhenTheMediumChanges)

@@ -12,6 +12,35 @@ using ::testing::ElementsAre;
 
 using Settings = SessionTest;
 
+// A getter with nowhere to put its answer: every argument is zero, the last of them the pointer.
+struct NullGetter {
+    template <class Interface, class... Types>
+    NullGetter(const char* getterName, HRESULT (STDMETHODCALLTYPE Interface::*getter)(Types...))
+        : name(getterName), call([getter](const platform::ComPtr<IVortan4>& session) {
+              return (session.query<Interface>().get()->*getter)(Types{}...);
+          })
+    {
+    }
+    NullGetter() = default;
+
+    const char* name = nullptr;
+    std::function<HRESULT(const platform::ComPtr<IVortan4>&)> call;
+};
+
+#define METHOD(Interface, Name) NullGetter()
+#define PUT(Interface, Name) NullGetter()
+#define ARRAY(Interface, Name) NullGetter()
+#define GET(Interface, Name) NullGetter(#Name, &Interface::get_##Name)
+#define PROPERTY(Interface, Name) GET(Interface, Name)
+const NullGetter kEveryMember[] = {
+#include "client/member_list.inc"
+};
+#undef METHOD
+#undef PUT
+#undef ARRAY
+#undef GET
+#undef PROPERTY
+
 template <class T>
 struct Property {
     const char* name;
@@ -74,7 +103,18 @@ TEST_F(Settings, NullPointersAreRefused)
                 Each(E_POINTER));
     EXPECT_EQ(vortan->SaveToFile(UI_BMP, nullptr), E_INVALIDARG);
     EXPECT_EQ(vortan->put_DeviceName(nullptr), S_OK);
+
+    // No getter starts the session only to find that it has nowhere to answer.
+    int getters = 0;
+    for (const NullGetter& getter : kEveryMember) {
+        if (getter.name) {
+            EXPECT_EQ(getter.call(vortan), E_POINTER) << getter.name;
+            ++getters;
+        }
+    }
+    EXPECT_GT(getters, 100);
     EXPECT_EQ(scanner.device().driversMade, 0);
+    EXPECT_THAT(sink->events, testing::IsEmpty());
 }
 
 TEST_F(Settings, SizesInPixelsAreInchesTimesTheResolution)

@@ -88,6 +88,37 @@ TEST_F(Dll, RegistrationWritesItsKeysAfreshAndUnregistrationRemovesThemAll)
     EXPECT_TRUE(classesHave("CLSID"));
 }
 
+// Lends the session's interfaces as its own.
+class Outer : public platform::ComObject<IUnknown> {
+public:
+    ComPtr<IUnknown> inner;
+
+    STDMETHODIMP QueryInterface(const IID& iid, void** object) override
+    {
+        return iid == IID_IUnknown ? ComObject::QueryInterface(iid, object) : inner->QueryInterface(iid, object);
+    }
+};
+
+TEST_F(Dll, AProgramCanAggregateItAndLetItGo)
+{
+    {
+        const ComPtr<Outer> outer = platform::makeComObject<Outer>();
+        const auto create = [&](const IID& iid) {
+            return CoCreateInstance(CLSID_Vortan, outer.get(), CLSCTX_INPROC_SERVER, iid, outer->inner.putVoid());
+        };
+        EXPECT_EQ(create(IVortan::kIid), CLASS_E_NOAGGREGATION);
+        ASSERT_EQ(create(IID_IUnknown), S_OK);
+
+        const ComPtr<IVortan> vortan = outer.query<IVortan>();
+        ASSERT_TRUE(vortan);
+        EXPECT_EQ(vortan.query<IMultiPhoto>().query<IUnknown>().get(), static_cast<IUnknown*>(outer.get()));
+        LONG resolution = 0;
+        EXPECT_EQ(vortan->get_FinalResolution(&resolution), S_OK);
+        EXPECT_EQ(resolution, 200);
+    }
+    EXPECT_EQ(entryPoint<LPFNCANUNLOADNOW>("DllCanUnloadNow")(), S_OK);
+}
+
 // It scans from a picture of two inches by three.
 class DllWithFile : public Dll {
 protected:
