@@ -1,9 +1,11 @@
 // Jobs that are cancelled, or run out of room, wherever they can: each says so, leaves nothing behind, and does not
 // spoil the next.
+#include <functional>
 #include <set>
 
 #include "heap_limit/heap_limit.h"
 #include "platform/file.h"
+#include "platform/printer.h"
 #include "system/support/session_test.h"
 
 namespace dravix::test {
@@ -13,7 +15,7 @@ using platform::MemoryLimit;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-enum class Job { kPreview, kSave };
+enum class Job { kPreview, kSave, kPrint };
 
 class Interruption : public SessionTest {
 protected:
@@ -40,6 +42,10 @@ protected:
     {
         if (job == Job::kSave)
             return saveAs("saved");
+        if (job == Job::kPrint) {
+            printed.reset();
+            return vortan->Print(printer.handle());
+        }
         vortan->put_AllowedRect({0, 0, 60, 80});
         const HRESULT result = vortan->Preview();
         // Not before, as a preview resets the controls.
@@ -48,7 +54,12 @@ protected:
         return result;
     }
 
-    Image resultOf(Job job) { return job == Job::kSave ? readPicture(folder / "saved") : received(); }
+    Image resultOf(Job job)
+    {
+        if (job == Job::kPrint)
+            return printed.value_or(Image{});
+        return job == Job::kSave ? readPicture(folder / "saved") : received();
+    }
 
     Image undisturbed(Job job)
     {
@@ -56,6 +67,7 @@ protected:
         run(job);
         EXPECT_THAT(errors(), IsEmpty());
         const Image result = resultOf(job);
+        EXPECT_GT(result.width(), 0);
         platform::removeFile(folder / "saved");
         return result;
     }
@@ -82,6 +94,17 @@ protected:
     }
 
     bool cropping = true;
+    // The page of the last document that was ended, and not aborted.
+    std::optional<Image> printed;
+    platform::RasterPrinter printer{{{400, 500}, {100, 100}}, std::bind_front(&Interruption::onSpooler, this)};
+
+private:
+    int32_t onSpooler(platform::SpoolerCall call, const platform::PageRaster& page)
+    {
+        if (call == platform::SpoolerCall::kEndDocument)
+            printed = pictureOf(page);
+        return platform::kSpoolerDone;
+    }
 };
 
 class InterruptedJob : public Interruption, public testing::WithParamInterface<Job> {
@@ -177,7 +200,7 @@ TEST_P(InterruptedJob, WithoutEachLargeBlockOfTheHeap)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PreviewAndSave, InterruptedJob, testing::Values(Job::kPreview, Job::kSave));
+INSTANTIATE_TEST_SUITE_P(EveryJob, InterruptedJob, testing::Values(Job::kPreview, Job::kSave, Job::kPrint));
 
 }  // namespace
 }  // namespace dravix::test
