@@ -16,8 +16,7 @@ constexpr std::array<uint16_t, 5> kPresets = {0x9A00, 0x8400, Tthreshold::kDefau
 Tthreshold::Tthreshold(cParamRoot* root) : TransformSW(root)
 {
     provide({kParamBlackWhiteThreshold, kParamThresholdBase, kParamThresholdPreset, kParamThresholdRequest,
-             kParamHistogramBW, kParamThresholdOption, kParamHistogramBWPixelCount, kParamThresholdCollect,
-             kParamBlackWhiteScanChannel});
+             kParamHistogramBW, kParamHistogramBWPixelCount, kParamThresholdCollect, kParamBlackWhiteScanChannel});
     listenSync({kParamImageType, kParamInvertColors, kParamDefaultBWChannel});
     listenToRecordEvents(*this);
     listen(kParamAnalysisRectDirty);
