@@ -104,6 +104,22 @@ TYPED_TEST(PhotoStage, LooksOnlyAtTheMiddleOfTheSelection)
     EXPECT_EQ(this->hue().x, plain.hue().x);
 }
 
+TYPED_TEST(PhotoStage, LooksAtTheWholeImageWhenTheDrawingFrameHasNoArea)
+{
+    this->analyse(this->dull);
+    const Trect selection = {10, 20, 50, 60}, scanRect = {0, 0, 480, 640};
+    for (const Trect& drawRect : {Trect{0, 0, 60, 0}, Trect{0, 0, 0, 80}}) {
+        PhotoRig<TypeParam> framed;
+        framed.bus.put(kParamSelectionRect, &selection);
+        framed.bus.put(kParamScanRect, &scanRect);
+        framed.bus.put(kParamCacheResolution, 75);
+        framed.bus.put(kParamDrawRect, &drawRect);
+        framed.analyse(this->dull);
+        EXPECT_EQ(framed.adjustments(), this->adjustments());
+        EXPECT_EQ(framed.hue().x, this->hue().x);
+    }
+}
+
 TYPED_TEST(PhotoStage, KeepsEachPhotosOwnSettings)
 {
     this->bus.put(kParamCurrentPhoto, 3);
