@@ -32,6 +32,18 @@ void appendLine(const char* format, va_list arguments)
         std::ignore = file.writeAt(file.size(), {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
 }
 
+// Scopes write their last line while a failed allocation unwinds them, so a line that cannot be built is dropped.
+bool tryAppendLine(const char* format, va_list arguments) noexcept
+{
+    try {
+        if (isSwitchedOn("analysis"))
+            appendLine(format, arguments);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool AnalysisLogEnabled() { return isSwitchedOn("analysis"); }
@@ -42,12 +54,7 @@ void AnalysisLogPrintf(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    try {
-        if (AnalysisLogEnabled())
-            appendLine(format, arguments);
-    } catch (const std::bad_alloc&) {
-        // Scopes write their last line while a failed allocation unwinds them.
-    }
+    std::ignore = tryAppendLine(format, arguments);
     va_end(arguments);
 }
 
