@@ -2,6 +2,7 @@
 #include "com/server.h"
 #include "platform/fault_report.h"
 #include "platform/text.h"
+#include "system/support/outer_object.h"
 #include "system/support/session_test.h"
 
 namespace dravix::test {
@@ -34,16 +35,6 @@ TEST_F(Lifecycle, SevenInterfacesShareOneIdentityAndThereIsNoDispatch)
     EXPECT_EQ(vortan->QueryInterface(kDispatch, &dispatch), E_NOINTERFACE);
     EXPECT_EQ(dispatch, nullptr);
 }
-
-class Outer : public platform::ComObject<IUnknown> {
-public:
-    ComPtr<IUnknown> inner;
-
-    STDMETHODIMP QueryInterface(const IID& iid, void** object) override
-    {
-        return iid == IID_IUnknown ? ComObject::QueryInterface(iid, object) : inner->QueryInterface(iid, object);
-    }
-};
 
 TEST(Aggregation, TheSessionAnswersToItsOuterObjectAndEndsWithIt)
 {

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "support/scratch_folder.h"
+#include "system/support/outer_object.h"
 #include "system/support/pictures.h"
 #include "system/support/recording_sink.h"
 
@@ -87,17 +88,6 @@ TEST_F(Dll, RegistrationWritesItsKeysAfreshAndUnregistrationRemovesThemAll)
         EXPECT_FALSE(classesHave(key)) << key;
     EXPECT_TRUE(classesHave("CLSID"));
 }
-
-// Lends the session's interfaces as its own.
-class Outer : public platform::ComObject<IUnknown> {
-public:
-    ComPtr<IUnknown> inner;
-
-    STDMETHODIMP QueryInterface(const IID& iid, void** object) override
-    {
-        return iid == IID_IUnknown ? ComObject::QueryInterface(iid, object) : inner->QueryInterface(iid, object);
-    }
-};
 
 TEST_F(Dll, AProgramCanAggregateItAndLetItGo)
 {
