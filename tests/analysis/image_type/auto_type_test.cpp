@@ -92,6 +92,29 @@ TEST_F(AutoTypeTest, DecidesByTheSharesOfTonesAndColors)
         EXPECT_EQ(decide(pictureOf(mix)), type) << name;
 }
 
+// Tones are judged as the eye sees them: a ramp in even steps of lightness is a grey picture, while one in even steps
+// of linear light is mostly white and light grey, and so a page.
+TEST_F(AutoTypeTest, AGreyRampIsGreyWhenItsStepsLookEven)
+{
+    const auto ramp = [](auto levelAt) {
+        return Image::rgb(kSide, kSide, [=](int x, int y) {
+            if (!Trect{y, x, y + 1, x + 1}.liesWithin(Trect{10, 10, 110, 110}))
+                return kRed;
+            return levelAt(static_cast<double>(x - kSelected.m_left) / (kSelected.m_right - kSelected.m_left));
+        });
+    };
+    const auto even = [](double share) {
+        const int level = roundHalfUp(255 * share);
+        return srgb(level, level, level);
+    };
+    const auto linear = [](double share) {
+        const int sample = roundHalfUp(kMaxSample * share);
+        return Rgb{sample, sample, sample};
+    };
+    EXPECT_EQ(decide(ramp(even)), kImageGrey);
+    EXPECT_EQ(decide(ramp(linear)), kImageBitmap);
+}
+
 TEST_F(AutoTypeTest, ARequestWaitsForAPassThatCanAnswerIt)
 {
     const Image colorful = pictureOf({{50, kRed}});

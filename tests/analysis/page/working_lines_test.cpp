@@ -172,10 +172,10 @@ TEST_F(LidRemoval, NeedsAWholeTemplateForTheModelAndResolution)
 }
 
 // The bed at a tenth of its size, with a window over columns 50 to 99 and rows 100 to 199.
-Image cleaned(Image bed)
+Image cleaned(Image bed, const TbedRegion& window = {TbedRegion::kPhotoWindow, 500, 1003, 999, 2005})
 {
     TpagePhotoLayout layout;
-    EXPECT_TRUE(layout.setRegions(std::array{TbedRegion{TbedRegion::kPhotoWindow, 500, 1003, 999, 2005}}));
+    EXPECT_TRUE(layout.setRegions(std::array{window}));
     layout.rescale(bed.format);
     TstripBuf strip(bed.format, bed.height(), bed.bytes.data());
     layout.processLines(strip, bed.height());
@@ -197,6 +197,14 @@ TEST(PhotoWindow, ItsBackgroundIsLightenedAndNothingElseChanges)
     constexpr int kLightened = (15 * 60000 + 52000) / 16;
     EXPECT_TRUE(cleaned(Image::grey(255, 350, bed(52000))).bytes == Image::grey(255, 350, bed(kLightened)).bytes);
     EXPECT_TRUE(cleaned(withRedStripe(bed(52000))).bytes == withRedStripe(bed(kLightened)).bytes);
+
+    // A window that the driver places partly off this scan is cleaned as far as the scan goes.
+    const auto beyond = [](int shade) {
+        return [=](int x, int y) { return x < 60 ? 60000 : y >= 300 ? shade : 52000; };
+    };
+    const TbedRegion overhanging{TbedRegion::kPhotoWindow, 500, 3007, 4999, 4999};
+    EXPECT_TRUE(cleaned(Image::grey(255, 350, beyond(52000)), overhanging).bytes ==
+                Image::grey(255, 350, beyond(kLightened)).bytes);
 }
 
 TEST(PhotoWindow, IsLeftAloneUnderAPictureThatReachesBeyondIt)

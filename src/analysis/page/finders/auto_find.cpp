@@ -1,5 +1,7 @@
 #include "analysis/page/finders/auto_find.h"
 
+#include <array>
+
 #include "analysis/page/analysis_log.h"
 #include "analysis/page/debug_bitmap.h"
 #include "analysis/page/finders/film_templates.h"
@@ -71,10 +73,11 @@ void logRegions(const TessaryAnalysis& context)
 
 void logRegionTypes(const TessaryAnalysis& context)
 {
-    constexpr const char* kTypeNames[] = {"JUNK", "TEXT", "PHOTO", "DRAWING", "TABLE"};
+    constexpr std::array<const char*, 5> kTypeNames = {"JUNK", "TEXT", "PHOTO", "DRAWING", "TABLE"};
     for (int index = 0; const TessaryFullRegion& region : context.m_full_regions) {
-        AnalysisLogPrintf("\tRegion %d  %s    hidden=%d    skew=%f  \n", index++, kTypeNames[region.m_type],
-                          region.m_hidden, region.m_skew);
+        const auto type = static_cast<size_t>(region.m_type);
+        AnalysisLogPrintf("\tRegion %d  %s    hidden=%d    skew=%f  \n", index++,
+                          type < kTypeNames.size() ? kTypeNames[type] : "UNKNOWN", region.m_hidden, region.m_skew);
     }
 }
 
