@@ -90,6 +90,7 @@ Status TScannerModelVarn::startScan()
     if (Status status = mapError(m_driver.call<IPellamScanner10, IPellamScanner5, IPellamScanner>(
             [&](auto& driver) { return driver.StartScan(&start); })))
         return status;
+    m_sheetsFed += start.m_feeder ? 1 : 0;
 
     // A feeder may know the length of its sheet only now.
     if (m_adfEnabled) {

@@ -28,6 +28,7 @@ public:
     Status close() override;
     Status idlePoll() override;
     void setDataType(PixelType type) override { m_dataType = type; }
+    int64_t sheetsFed() const override { return m_sheetsFed; }
 
     ParamValue get(ParamKey key) override;
     void set(ParamKey key, ParamValue value) override;
@@ -100,6 +101,7 @@ private:
     uint16_t m_readState = kPellamFirstRead;
     int32_t m_linesRead = 0;
     bool m_endedEarly = false;
+    int64_t m_sheetsFed = 0;
     std::optional<uint32_t> m_idleSince;  // when the device began to ask for its idle action
 };
 
