@@ -84,6 +84,10 @@ Status TScannerModelVarn::startScan()
 {
     if (Status status = mapError(std::exchange(m_pendingHr, S_OK)))
         return status;
+    for (HRESULT* answer : {&m_bedAnswers.width, &m_bedAnswers.height}) {
+        if (Status status = mapError(std::exchange(*answer, S_OK)))
+            return status;
+    }
 
     const int32_t heightBefore = m_adfEnabled ? currentBedHeight() : 0;
     const TscanStartRecord10 start = startRecord();
