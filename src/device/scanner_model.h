@@ -28,6 +28,7 @@ public:
     Status close() override;
     Status idlePoll() override;
     void setDataType(PixelType type) override { m_dataType = type; }
+    int64_t sheetsFed() const override { return m_sheetsFed; }
 
     ParamValue get(ParamKey key) override;
     void set(ParamKey key, ParamValue value) override;
@@ -55,10 +56,13 @@ private:
     std::optional<ParamValue> getFeederState(ParamKey key);
     ParamValue getCapability(ParamKey key) const;
 
-    int32_t bedWidth(bool adapter, bool feeder) const;
-    int32_t bedHeight(bool adapter, bool feeder) const;
-    int32_t currentBedWidth() const { return bedWidth(adapterWanted(), m_adfEnabled); }
-    int32_t currentBedHeight() const { return bedHeight(adapterWanted(), m_adfEnabled); }
+    // In 1/300 inch; 0 when the driver fails to say. `answer` (if any) takes the driver's answer.
+    int32_t bedWidth(bool adapter, bool feeder, HRESULT* answer = nullptr) const;
+    int32_t bedHeight(bool adapter, bool feeder, HRESULT* answer = nullptr) const;
+    // The bed of the next scan. Without its size that scan would show the wrong part of the bed, so it reports the
+    // failure when the last answer was one.
+    int32_t currentBedWidth() const { return bedWidth(adapterWanted(), m_adfEnabled, &m_bedAnswers.width); }
+    int32_t currentBedHeight() const { return bedHeight(adapterWanted(), m_adfEnabled, &m_bedAnswers.height); }
     bool adapterWanted() const { return getParamBool(kParamBrelScanEnabled); }
     uint16_t templateNumber() const { return static_cast<uint16_t>(m_templateNumber); }
     int32_t adapterRotation() const;
@@ -96,10 +100,14 @@ private:
     std::u16string m_lcdText;  // goes out with the next output scan
 
     HRESULT m_pendingHr = S_OK;  // a failure of the feeder, kept for the next scan to report
+    struct {
+        HRESULT width = S_OK, height = S_OK;
+    } mutable m_bedAnswers;  // the last, about the present bed
     bool m_hwChainOpen = false;
     uint16_t m_readState = kPellamFirstRead;
     int32_t m_linesRead = 0;
     bool m_endedEarly = false;
+    int64_t m_sheetsFed = 0;
     std::optional<uint32_t> m_idleSince;  // when the device began to ask for its idle action
 };
 

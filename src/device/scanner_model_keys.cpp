@@ -14,6 +14,13 @@ constexpr size_t kLongestVariant = 16;
 
 ParamValue asInches(int32_t bedUnits) { return ParamValue::fromDouble(bedUnits * (1.0 / kBedUnitsPerInch)); }
 
+HRESULT keptIn(HRESULT* answer, HRESULT result)
+{
+    if (answer)
+        *answer = result;
+    return result;
+}
+
 }  // namespace
 
 void TScannerModelVarn::provideKeys()
@@ -214,21 +221,21 @@ void TScannerModelVarn::switchAdapter()
     fire(kParamHwBitDepth);
 }
 
-int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder) const
+int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder, HRESULT* answer) const
 {
     auto* templated = m_driver.as<IPellamScanner8>();
     return answerOf<int32_t>([&](int32_t* width) {
-        return templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, width)
-                         : m_driver->GetBedWidth(adapter, feeder, width);
+        return keptIn(answer, templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, width)
+                                        : m_driver->GetBedWidth(adapter, feeder, width));
     });
 }
 
-int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder) const
+int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder, HRESULT* answer) const
 {
     auto* templated = m_driver.as<IPellamScanner8>();
     return answerOf<int32_t>([&](int32_t* height) {
-        return templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, height)
-                         : m_driver->GetBedHeight(adapter, feeder, height);
+        return keptIn(answer, templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, height)
+                                        : m_driver->GetBedHeight(adapter, feeder, height));
     });
 }
 

@@ -69,6 +69,7 @@ protected:
     void leaveBus() { m_neuron.reset(); }
 
     bool showsPreview() const { return m_state == kModelPreview || m_state == kModelReprocess; }
+    int64_t sheetsFed() const { return m_source ? m_source->sheetsFed() : 0; }
     int defaultResolution() const;
 
     cParamRoot* const m_root;

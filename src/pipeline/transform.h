@@ -139,6 +139,8 @@ public:
     virtual Status idlePoll() { return kNoError; }
     // The kind of data that the image type calls for.
     virtual void setDataType(PixelType) {}
+    // How many scans have taken a sheet from a feeder so far.
+    virtual int64_t sheetsFed() const { return 0; }
 };
 
 // The tail of a chain.

@@ -190,10 +190,15 @@ protected:
             start();
             script.add({"", GetParam().first, static_cast<int>(call - calls.begin()) + 1, Fault::Reach::kRestOfScan});
             job();
-            // Ending the scan before, as a job does first, also ends the trouble.
-            if (std::ranges::find(call, end, "EndScan", name) == end) {
+            // Ending the scan before, as a job does first, also ends the trouble, and the job may then go on. Either
+            // way no failure passes for a result: what the job shows unreported is the page, though a preview that
+            // was laid out before the bed's size was known may show it smaller.
+            if (std::ranges::find(call, end, "EndScan", name) == end || !errors().empty()) {
                 EXPECT_THAT(errors(), Contains(GetParam().second));
                 EXPECT_THAT(folder.list(), IsEmpty());
+            } else {
+                EXPECT_EQ(quarterColors(result()), quarterColors(expected));
+                platform::removeFile(folder / "saved");
             }
 
             vortan->ClearError();

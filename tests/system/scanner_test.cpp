@@ -131,6 +131,24 @@ TEST_F(Feeder, PrintsItsSheetsAsOneDocument)
     EXPECT_GT(pages[2].at(425, 550, 2), pages[0].at(425, 550, 2));
 }
 
+// Printing goes on from sheet to sheet only while each page takes one from the tray. A page that a preview kept takes
+// none, so sheets put in afterwards must not make it print for ever.
+TEST_F(Feeder, AKeptPageIsPrintedOnceThoughSheetsWaitInTheTray)
+{
+    startFeeding();
+    preview();
+    loadSheets();
+    int pages = 0;
+    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto&) {
+        pages += call == platform::SpoolerCall::kEndPage ? 1 : 0;
+        return pages > 5 ? platform::kSpoolerError : platform::kSpoolerDone;
+    });
+    EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+    EXPECT_EQ(pages, 1);
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(scanner->feeder.sheets.size(), 3u);
+}
+
 TEST_F(Feeder, SheetsWithMorePixelsThanThePageAreScaledDownBeforeTheFirst)
 {
     startFeeding();

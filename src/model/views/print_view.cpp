@@ -28,8 +28,14 @@ void TIMprint::print(int32_t printer)
 void TIMprint::printPages(int32_t printer)
 {
     const bool feeding = m_bus.getParamBool(kParamADFReady) && m_bus.getParamBool(kParamADFEnabled);
+    // A page served from what a preview kept takes no sheet, and the tray would never run empty: the next page is due
+    // only after one that was fed.
+    int64_t fed = sheetsFed();
     const auto another = [&] {
-        return feeding ? m_bus.getParamBool(kParamADFReady) : m_bus.getParam(kParamPrintRepeat) == 1;
+        if (!feeding)
+            return m_bus.getParam(kParamPrintRepeat) == 1;
+        const int64_t before = std::exchange(fed, sheetsFed());
+        return fed > before && m_bus.getParamBool(kParamADFReady);
     };
 
     m_documentStarted = false;
