@@ -5,7 +5,8 @@ namespace dravix {
 Tsharp::Tsharp(cParamRoot* root) : Tbuf5(root)
 {
     provide({kParamSharpenLevel, kParamAutoSharpenEnabled, kParamSharpenVariant});
-    listen({kParamFinalResolution, kParamPercentScale});
+    listenSync(kParamFinalResolution);
+    listen(kParamPercentScale);
     listenToRecordEvents(*this);
 }
 
