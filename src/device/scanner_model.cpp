@@ -84,12 +84,12 @@ Status TScannerModelVarn::startScan()
 {
     if (Status status = mapError(std::exchange(m_pendingHr, S_OK)))
         return status;
+
+    const int32_t heightBefore = m_adfEnabled ? currentBedHeight() : 0;
     for (HRESULT* answer : {&m_bedAnswers.width, &m_bedAnswers.height}) {
         if (Status status = mapError(std::exchange(*answer, S_OK)))
             return status;
     }
-
-    const int32_t heightBefore = m_adfEnabled ? currentBedHeight() : 0;
     const TscanStartRecord10 start = startRecord();
     if (Status status = mapError(m_driver.call<IPellamScanner10, IPellamScanner5, IPellamScanner>(
             [&](auto& driver) { return driver.StartScan(&start); })))

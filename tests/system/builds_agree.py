@@ -1,7 +1,8 @@
 """The same scans from the DLL, under Wine, and from the native build. Both presets must have been built.
 
 Colour and grey may differ by one level a sample, as the two C libraries may round pow() and its like differently.
-Where an image is dithered or thresholded, one such level moves dots about, and only the local means can agree.
+Where an image is dithered or thresholded, one such level moves dots about, so there the means of small blocks must
+agree, to one level as well.
 """
 
 import random
@@ -20,7 +21,7 @@ CLIENTS = {
     "windows": [ROOT / "scripts/wine", ROOT / "build/windows/bin/vortan-scan.exe"],
 }
 SAMPLE_LEVELS = 1
-MEAN_LEVELS = 4
+MEAN_LEVELS = 1
 MEAN_BLOCK_PIXELS = 16
 DPI = 150
 
@@ -33,7 +34,8 @@ SCANS = {
     "file": "--file photo.tif Preview --save-preview preview.bmp --save colour.tif FinalResolution=220 "
             "ImageType=VN_GRAYSCALE --save grey.png ImageType=VN_BWBITMAP --save dots-bitmap.bmp",
     "palettes": "--file photo.tif Preview ImageType=VN_PALETTE_OPT --save dots-optimised.bmp "
-                "ImageType=VN_PALETTE_WEB --save dots-web.bmp ImageType=VN_BWHALFTONE --save dots-halftone.bmp",
+                "ImageType=VN_PALETTE_WEB --save dots-web.bmp ImageType=VN_PALETTE_SYS --save dots-system.bmp "
+                "ImageType=VN_BWHALFTONE --save dots-halftone.bmp",
     "controls": "--file photo.tif Gamma=1.6 Saturation=1.3 MidtoneHueX=0.2 Contrast=30 RotateClockwise "
                 "DustAndScratchEnabled=1 --save colour.bmp",
     "exposure": f"--bed photo.tif {AUTOMATIC} Preview SelectionRect=20,20,230,150 Highlight? Shadow? MidtoneHueX? "
