@@ -110,10 +110,12 @@ Status TimageModel::pumpForOneSlice()
 Status TimageModel::idleStep()
 {
     // While an error stands, requests are dropped. Only a rescan starts regardless, and clears it.
-    const auto start = [this](State state, Status (TimageModel::*run)()) {
+    bool started = false;
+    const auto start = [&](State state, Status (TimageModel::*run)()) {
         if (state != kModelRescan && m_bus.getParamBool(kParamLastError))
             return kNoError;
         m_state = state;
+        started = true;
         return (this->*run)();
     };
     const bool wantsAnalysis = m_pending.analyses.any() || m_pending.crop || m_pending.straighten;
@@ -137,7 +139,7 @@ Status TimageModel::idleStep()
     }
 
     // The run may have been called off while it was being opened.
-    if (m_chainOpen && (status != kNoError || m_endRequested || !isBusy()))
+    if (started && m_chainOpen && (status != kNoError || m_endRequested || !isBusy()))
         endRun();
     if (status != kNoError) {
         m_state = kModelIdle;
@@ -254,8 +256,11 @@ Status TimageModel::reprocessForPalette()
 Status TimageModel::pumpBands()
 {
     startCounting();
-    if (m_format.m_width < 1 || m_format.m_height < 1)
-        return endRun();
+    // There is nothing to pull. The chain stays open, and the start of the next run closes it.
+    if (m_format.m_width < 1 || m_format.m_height < 1) {
+        m_state = kModelIdle;
+        return kNoError;
+    }
 
     Status status = allocateBand(m_band) ? kNoError : kMemoryError;
     int lines = m_band.lines();

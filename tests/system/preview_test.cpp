@@ -45,6 +45,35 @@ TEST_F(Preview, SendsHeaderBandsAndEndAtTheSizeOfTheDrawRect)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
+// Fitted into the preview area with its shape kept, a strip would be one or two pixels across, fewer than the stages
+// work on; it is shown three across instead.
+TEST_F(Preview, ALongThinStripIsShownThreePixelsAcross)
+{
+    const struct {
+        int width, height;
+        LONG across;
+        LONG tagRECT::*acrossEnd;
+    } strips[] = {{3000, 20, 3, &tagRECT::bottom}, {20, 3000, 3, &tagRECT::right}};
+    for (const auto& strip : strips) {
+        SCOPED_TRACE(testing::Message() << strip.width << " x " << strip.height);
+        startWithFile(quarters(strip.width, strip.height));
+        preview();
+        EXPECT_THAT(errors(), IsEmpty());
+        const tagRECT drawn = get(&IVortan::get_DrawRect);
+        EXPECT_EQ(drawn.*strip.acrossEnd, strip.across);
+        const Image image = received();
+        EXPECT_EQ(image.width(), drawn.right - drawn.left);
+        EXPECT_EQ(image.height(), drawn.bottom - drawn.top);
+        EXPECT_EQ(quarterColors(image), "rgby");
+
+        // The output keeps the strip's shape.
+        const Image saved = save();
+        EXPECT_EQ(saved.width() * strip.height, saved.height() * strip.width);
+        EXPECT_EQ(quarterColors(saved), "rgby");
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
 TEST_F(Preview, HeaderStartAndProgressCanCancelItButBandsCannot)
 {
     for (const LONG message : {VN_IMAGECALLBACK_DIB_HEADER, VN_IMAGECALLBACK_SCAN_STARTED,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stages/geometry/band_stage.h"
+
 namespace dravix {
 namespace {
 
@@ -103,7 +105,8 @@ void TscaleTarget::keepAspect(Axis axis, int32_t width, int32_t height, int32_t 
         width = saturateTo(int64_t{width} * roundHalfUp(static_cast<double>(yResolution) / xResolution));
     Trect shape{0, 0, height, width};
     shape.fitAspect({0, 0, m_pixels[kAxisY], m_pixels[kAxisX]});
-    m_pixels[axis] = extentOf(shape, axis);
+    // A long thin strip keeps enough lines and columns for the stages after it, which refuse fewer.
+    m_pixels[axis] = std::max(extentOf(shape, axis), kMinImageExtent);
 }
 
 }  // namespace dravix
