@@ -127,10 +127,8 @@ HRESULT CVortan::startTimer(bool slow)
 
 void CVortan::TimerProc()
 {
-    // Stages and sinks pump messages, and the engine must not be stepped from inside itself.
-    if (m_callDepth > 0)
-        return;
-
+    // A sink may run a modal loop inside any call, and the preview goes on meanwhile. Only a step from inside the
+    // model's own step or chain is refused, by the model itself.
     call(kUnguarded, [&] {
         if (hasDeferredCommand() && !isBusy()) {
             replayDeferredCommand();

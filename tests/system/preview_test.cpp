@@ -177,6 +177,36 @@ TEST_F(Preview, ASinkCannotRebuildTheChainThatIsCallingIt)
     EXPECT_EQ(received().width(), 600);
 }
 
+// The timer goes on ticking while a sink holds a call open, as a dialog's own message loop does; only a tick inside
+// the run's own band is idle.
+TEST_F(Preview, GoesOnWhileASinkRunsAModalLoopInsideACall)
+{
+    constexpr int kMostTicks = 20;
+    startWithFile();
+    startSlowPreview();
+    int bandDepth = 0, deepestBand = 0;
+    sink->react = [&](const Event& event) {
+        if (event.kind == Event::kMessage && event.code == VN_MESSAGE_SET_AUTO_ROTATE_PREF) {
+            for (int ticks = 0; ticks < kMostTicks && get(&IVortan::get_IsBusy); ++ticks)
+                tick();
+        } else if (event.isImage(VN_IMAGECALLBACK_DIB_BUFFER)) {
+            deepestBand = std::max(deepestBand, ++bandDepth);
+            tick();
+            --bandDepth;
+        }
+        return S_OK;
+    };
+    sink->events.clear();
+    get(&IVortan4::get_AutoRotateScanFromAPF);
+    sink->react = nullptr;
+
+    EXPECT_FALSE(get(&IVortan::get_IsBusy));
+    ASSERT_THAT(sink->codes(Event::kImage), Contains(VN_IMAGECALLBACK_TERM));
+    EXPECT_EQ(deepestBand, 1);
+    EXPECT_EQ(quarterColors(received()), "rgby");
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
 TEST_F(Preview, ASinkMayChangeASettingThatCancelsTheRunCallingIt)
 {
     startWithFile();

@@ -1,5 +1,6 @@
-// A caller that does anything at any time: between ticks, in mid-run, and from inside its sink. Whatever comes of the
-// calls, the engine must come to rest, stay within its memory, and scan properly afterwards.
+// A caller that does anything at any time: between ticks, in mid-run, and from inside its sink, where it may also let
+// the timer tick. Whatever comes of the calls, the engine must come to rest, stay within its memory, and scan properly
+// afterwards.
 //
 // --gtest_random_seed=N tries other sequences.
 #include <random>
@@ -79,6 +80,9 @@ protected:
             environment.clock.advance(below(600));
             if (nesting < kDeepestNesting && below(40) == 0)
                 callAnyMember();
+            // As a dialog's message loop would.
+            if (below(80) == 0)
+                tick();
             return event.kind == Event::kImage && below(400) == 0 ? kCancelJob : S_OK;
         };
         for (int call = 0; call < kCallsPerSequence; ++call) {
