@@ -143,7 +143,7 @@ private:
     Status reprocessFromCache();
     Status reprocessForPalette();
     Status pumpBands();
-    Status finishPreview(bool imageEnded);
+    Status finishPreview(bool pulledNothing);
 
     // runs.cpp: what previews and output jobs share
     static Status withoutThrowing(const JobStep& operation);

@@ -262,22 +262,25 @@ Status TimageModel::pumpBands()
         return kNoError;
     }
 
-    Status status = allocateBand(m_band) ? kNoError : kMemoryError;
+    const bool allocated = allocateBand(m_band);
+    Status status = allocated ? kNoError : kMemoryError;
     int lines = m_band.lines();
-    if (status == kNoError)
+    if (allocated)
         status = pullChain(lines, m_band);
 
     if (status != kNoError || lines == 0 || m_endRequested)
-        status = firstFailure(status, finishPreview(status == kNoError && lines == 0));
+        status = firstFailure(status, finishPreview(allocated && lines == 0));
     if (!m_bus.getParamBool(kParamSynchronousRun))
         m_bus.fire(kParamPercentDone);
     return status;
 }
 
-// A preview that came out shorter or longer than announced takes its true height.
-Status TimageModel::finishPreview(bool imageEnded)
+// A preview that came out shorter or longer than announced takes the height it has, and so does one that was
+// cancelled or failed, whose lines are dropped with it.
+Status TimageModel::finishPreview(bool pulledNothing)
 {
-    const bool resized = imageEnded && m_state == kModelPreview && m_chain->getOutputFormat().m_height != m_linesDone;
+    const bool resized =
+        pulledNothing && m_state == kModelPreview && m_chain->getOutputFormat().m_height != m_linesDone;
     if (resized)
         m_region.previewHeight = m_linesDone;
     const Status status = endRun();

@@ -87,9 +87,16 @@ TEST_F(Model, APreviewRunsFromStartToFinishWithProgressInBounds)
     EXPECT_THAT(errors.values, ElementsAre(kNoError));
 }
 
+// The preview is said to be as high as the lines that came before the cancel.
 TEST_F(Model, ACancelEndsThePreviewAndInvalidatesIt)
 {
+    int linesBeforeCancel = 0, heightWhenResized = 0;
     Watch band(bus, kParamDibBuffer, [&] { bus.setParam(kParamCancel, true); }), invalid(bus, kParamDataInvalid);
+    Watch resized(bus, kParamPreviewSizeChanged, [&] { heightWhenResized = bus.getParam(kParamPreviewHeight); });
+    Watch progress(bus, kParamPercentDone, [&] {
+        if (bus.getParamBool(kParamCancel) && linesBeforeCancel == 0)
+            linesBeforeCancel = bus.getParam(kParamRunLinesDone);
+    });
     askForPreview();
     invalid.times = 0;
     settle();
@@ -97,6 +104,9 @@ TEST_F(Model, ACancelEndsThePreviewAndInvalidatesIt)
     EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
     EXPECT_EQ(invalid.times, 1);
     EXPECT_FALSE(bus.getParamBool(kParamPreviewValid));
+    EXPECT_GT(linesBeforeCancel, 0);
+    EXPECT_EQ(resized.times, 1);
+    EXPECT_EQ(heightWhenResized, linesBeforeCancel);
 }
 
 TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
