@@ -1,9 +1,23 @@
 // The scan controller: it owns the source and the stages up to the scaling, links them into a chain for each job, runs
 // the chain, and publishes the state of the work on the bus.
 //
-// Previews run in short steps, one for each kParamIdleTick. Output jobs run to their end inside the call that asks for
-// them. Either way the caller's code can run in the middle of a pull, from a sink or a message pump, so a request to
-// end the run is only noted while the chain is being driven, and a request for another job is refused.
+// Who starts and ends a run, and when:
+//
+// - A preview, rescan or reprocess starts only in the idle step of a scheduler step. Steps come from kParamIdleTick,
+//   which the session's timer fires ten times a tick, and from kParamRunUntilIdle while kParamSynchronousRun is set.
+//   A step is refused while this model is already stepping or driving its chain, and a tick also while the step of
+//   another tick runs, of any model in the process. The timer ticks inside interface calls too, since a sink may hold
+//   one open with a modal loop, so these refusals are the only gate.
+// - An output job starts only through runOutputJob(), inside the call that asks for it. It is refused with
+//   kScannerBusy while the chain is being driven; otherwise it ends whatever runs and holds the model in kModelOutput
+//   to its end. The session keeps the members that rebuild the chain from running inside another call or a tick while
+//   the engine is busy (they answer S_FALSE), and holds the members that would retune a running chain until a tick
+//   finds the engine idle.
+// - A run ends through endRun(): at its last band, on an error or a cancel, when a setting calls it off
+//   (kParamCancelRun, a nonzero kParamLastError, a change that the preview cannot follow), when the next run starts,
+//   and when an output job takes over. The caller's code can run in the middle of a pull, from a sink or a message
+//   pump, so while the chain is being driven endRun() only notes the request, and the chain is closed once the pull
+//   has returned. A chain with nothing to pull is left open when its run goes idle, and the next start closes it.
 #pragma once
 
 #include <functional>
