@@ -1,12 +1,14 @@
 // The context of one analysis: a page image, its masks and the regions found on it. Load a page with
 // TessaryInternalizeData, run the page zoning or the scanbed finder on it, and read m_full_regions.
 //
-// Only those entry points report a failed allocation as a status; the steps behind them let std::bad_alloc fly.
+// Only those entry points report a failed allocation or step as a status; the steps behind them let std::bad_alloc and
+// TessaryStepFailure fly.
 #pragma once
 
 #include <array>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "zoning/region.h"
@@ -74,13 +76,21 @@ struct TessaryAnalysis {
     int32_t m_bg_peak_high = 0;
 };
 
-// Runs the body of an entry point and leaves its status, or that of a failed allocation, in the context.
+// A step that was handed a shape it cannot work with. The entry point fails as it does for a failed allocation, and
+// what the steps built so far stays in the context.
+struct TessaryStepFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Runs the body of an entry point and leaves its status, or that of a failed allocation or step, in the context.
 template <std::invocable Body>
 TessaryStatus runEntryPoint(TessaryAnalysis& analysis, Body body)
 {
     try {
         analysis.m_status = body();
     } catch (const std::bad_alloc&) {
+        analysis.m_status = TESSARY_ERR_MEMORY;
+    } catch (const TessaryStepFailure&) {
         analysis.m_status = TESSARY_ERR_MEMORY;
     }
     return analysis.m_status;

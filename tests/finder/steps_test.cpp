@@ -246,6 +246,34 @@ TEST(Hypotheses, TheBorderStandsInForMissingSides)
     EXPECT_EQ(borderSidesOf(best), 2);
 }
 
+TEST(FinalRegions, APolygonThatCrossesNoRowIsCountedAndFailsTheRun)
+{
+    TessaryAnalysis analysis = emptyBed();
+    EXPECT_EQ(TessaryAddPolygonRegion(analysis, {{10, 10}, {90, 10}, {10, 10}}, 5, 0), nullptr);
+    EXPECT_THAT(analysis.m_full_regions, IsEmpty());
+
+    const Polygon flat = quadrilateral({10, 40}, {90, 40}, {90, 40}, {10, 40});
+    const Polygon belowThePage = rectangleOf({10, 90, kBed.ymax + 5, kBed.ymax + 50});
+    for (const Polygon& polygon : {flat, belowThePage}) {
+        EXPECT_THROW(TessaryAddPolygonRegion(analysis, polygon, 5, 0.1), TessaryStepFailure);
+        const TessaryFullRegion& record = analysis.m_full_regions.back();
+        EXPECT_EQ(record.m_vertices, polygon);
+        EXPECT_THAT(record.m_runs, IsEmpty());
+        EXPECT_EQ(record.m_size_in_pixels, 0);
+        EXPECT_EQ(record.m_type, TESSARY_PHOTO);
+        EXPECT_EQ(record.m_confidence, 5);
+        EXPECT_EQ(record.m_skew, 0.1);
+    }
+    EXPECT_THAT(analysis.m_full_regions, SizeIs(2));
+
+    const auto addFlat = [&] {
+        TessaryAddPolygonRegion(analysis, flat, 5, 0);
+        return TESSARY_OK;
+    };
+    EXPECT_EQ(runEntryPoint(analysis, addFlat), TESSARY_ERR_MEMORY);
+    EXPECT_THAT(analysis.m_full_regions, SizeIs(3));
+}
+
 struct Candidate {
     Box box;
     double confidence;

@@ -4,17 +4,30 @@
 
 namespace dravix::zoning {
 
-bool TessarySetFullRegionPolygon(const TessaryAnalysis& analysis, TessaryFullRegion& region, Polygon polygon,
-                                 double confidence)
+namespace {
+
+// The shortest closed polygon that can enclose anything: three corners and the first again.
+constexpr size_t kLeastPolygonVertices = 4;
+
+TessaryFullRegion photoWith(double confidence, double skew)
 {
     TessaryFullRegion photo;
-    if (!photo.setPolygon(std::move(polygon), analysis.page()))
-        return false;
     photo.m_solid = true;
     photo.m_stats = kPhotoScores;
     photo.m_type = TESSARY_PHOTO;
     photo.m_confidence = confidence;
-    photo.m_skew = region.m_skew;
+    photo.m_skew = skew;
+    return photo;
+}
+
+}  // namespace
+
+bool TessarySetFullRegionPolygon(const TessaryAnalysis& analysis, TessaryFullRegion& region, Polygon polygon,
+                                 double confidence)
+{
+    TessaryFullRegion photo = photoWith(confidence, region.m_skew);
+    if (!photo.setPolygon(std::move(polygon), analysis.page()))
+        return false;
     region = std::move(photo);
     return true;
 }
@@ -31,11 +44,13 @@ bool TessarySetRectangleRegion(const TessaryAnalysis& analysis, TessaryFullRegio
 
 TessaryFullRegion* TessaryAddPolygonRegion(TessaryAnalysis& analysis, Polygon polygon, double confidence, double skew)
 {
-    TessaryFullRegion region;
-    region.m_skew = skew;
-    if (!TessarySetFullRegionPolygon(analysis, region, std::move(polygon), confidence))
+    if (analysis.page().empty() || polygon.size() < kLeastPolygonVertices)
         return nullptr;
-    return &analysis.m_full_regions.emplace_back(std::move(region));
+    TessaryFullRegion& region = analysis.m_full_regions.emplace_back(photoWith(confidence, skew));
+    region.m_vertices = polygon;
+    if (!region.setPolygon(std::move(polygon), analysis.page()))
+        throw TessaryStepFailure("a final region's polygon crosses no row of the page");
+    return &region;
 }
 
 TessaryFullRegion* TessaryAddRectangleRegion(TessaryAnalysis& analysis, const Box& box, double confidence)

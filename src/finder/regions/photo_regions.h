@@ -21,7 +21,10 @@ bool TessarySetFullRegionPolygon(const TessaryAnalysis& analysis, TessaryFullReg
 bool TessarySetRectangleRegion(const TessaryAnalysis& analysis, TessaryFullRegion& region, const Box& box,
                                double confidence);
 
-// Both append to m_full_regions and return the new region, or null for a shape that covers nothing.
+// Both append to m_full_regions and return the new region, or null for a shape that covers nothing: no page, a box that
+// misses it, or a polygon of fewer than 4 vertices. A polygon whose outline crosses no row of the page is a fault of
+// the step that made it: its record is appended all the same, a photo with the vertices, confidence and skew but no
+// runs, and TessaryStepFailure is thrown.
 TessaryFullRegion* TessaryAddPolygonRegion(TessaryAnalysis& analysis, Polygon polygon, double confidence, double skew);
 TessaryFullRegion* TessaryAddRectangleRegion(TessaryAnalysis& analysis, const Box& box, double confidence);
 

@@ -159,8 +159,8 @@ std::vector<size_t> groupsToJoin(const TextGroups& groups, size_t number, bool h
     const TextGroup& group = groups[number];
     const Box box = oriented(group.box, horizontal);
     std::vector<Neighbour> neighbours;
-    int32_t highestSimilar = 0;
     int32_t lowestSimilar = 0;
+    int32_t highestSimilar = 0;
     for (const size_t other : groups.touching(oriented(box.grown(0, reach), horizontal))) {
         if (other == number)
             continue;
@@ -168,8 +168,8 @@ std::vector<size_t> groupsToJoin(const TextGroups& groups, size_t number, bool h
                                   group.hasLinesLike(groups[other], horizontal)};
         neighbours.push_back(neighbour);
         if (neighbour.similar) {
-            highestSimilar = std::min(highestSimilar, neighbour.gap);
-            lowestSimilar = std::max(lowestSimilar, neighbour.gap);
+            lowestSimilar = std::min(lowestSimilar, neighbour.gap);
+            highestSimilar = std::max(highestSimilar, neighbour.gap);
         }
     }
 
@@ -177,7 +177,7 @@ std::vector<size_t> groupsToJoin(const TextGroups& groups, size_t number, bool h
     int32_t barrierBelow = std::numeric_limits<int32_t>::max();
     for (const auto& [other, gap, similar] : neighbours) {
         const bool isSmaller = groups[other].lineSize(horizontal) < group.lineSize(horizontal);
-        if (similar || (isSmaller && gap >= highestSimilar && gap <= lowestSimilar))
+        if (similar || (isSmaller && gap >= lowestSimilar && gap <= highestSimilar))
             continue;
         if (gap <= 0)
             barrierAbove = std::max(barrierAbove, gap);

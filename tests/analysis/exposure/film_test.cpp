@@ -5,7 +5,26 @@ namespace {
 
 using testing::ElementsAre;
 
-class SlideExposure : public testing::Test, public PhotoRig<TphotTransparency> {};
+class SlideExposure : public testing::Test, public PhotoRig<TphotTransparency> {
+protected:
+    // The colour that the stage reports for a pixel of that colour, between passes.
+    Rgb probed(Rgb color)
+    {
+        struct Answering : ImageSource {
+            using ImageSource::ImageSource;
+            bool probePixel(TpixelSample& sample) override
+            {
+                sample.take(&image.at(0, 0), image.format.m_channels);
+                return true;
+            }
+        } answering(bus.root(), flatColor(color));
+        stage.connect(&answering);
+        TpixelSample sample;
+        EXPECT_TRUE(stage.probePixel(sample));
+        stage.connect(&source);
+        return {sample.toned[0], sample.toned[1], sample.toned[2]};
+    }
+};
 
 TEST_F(SlideExposure, LiftsADarkSlideOnlySoFar)
 {
@@ -52,6 +71,31 @@ TEST_F(SlideExposure, RestoresFadedColourThroughTheTables)
 {
     restoreFadedColor();
     EXPECT_LT(castOf(analyse(ramp(8000, 45000, {1, 0.8, 0.65}))), 0.03);
+}
+
+TEST_F(SlideExposure, AProbeReportsWhatTheNextPassMakesOfThePixel)
+{
+    const Image slide = ramp(500, 30000, {1, 0.9, 0.8});
+    const Rgb pixel{6000, 5000, 4000};
+
+    // The pass that measures the slide takes no film base away, yet the next one takes the new one.
+    request();
+    pass(slide);
+    ASSERT_EQ(midtone(), 0);
+    const Rgb afterMeasuring = probed(pixel);
+    pass(slide);
+    EXPECT_EQ(probed(pixel), afterMeasuring);
+    EXPECT_NE(afterMeasuring, pixel);
+
+    // Faded colour leaves all to the tables.
+    restoreFadedColor();
+    analyse(ramp(8000, 45000, {1, 0.8, 0.65}));
+    const Rgb passed = toned(pixel);
+    EXPECT_EQ(probed(pixel), passed);
+
+    // Grey passes untouched.
+    pass(greenChannelOf(slide));
+    EXPECT_EQ(probed({5000, 5000, 5000}), (Rgb{5000, 5000, 5000}));
 }
 
 TEST_F(SlideExposure, LeavesGreyAndTheScanOfThePreviewAlone)

@@ -50,6 +50,7 @@ TEST_F(StreamingFinder, BoxesThePrintAndMeasuresOnlySlightSkews)
         EXPECT_NEAR(found.skew, skew, 0.15) << tilt;
     }
     EXPECT_NEAR(find({{{60, -30, 560, 320}, 0.8}}).skew, 0.8, 0.15) << "from the right edge alone";
+    EXPECT_EQ(find({{{35, 25, 665, 475}, 6}}).skew, 0) << "nearly the whole bed at a steep angle";
 }
 
 TEST_F(StreamingFinder, TheMarginDependsOnTheScanType)

@@ -117,7 +117,8 @@ TEST_F(PageAnalysis, FindsAPrintAndItsSkewAndLeavesTheLinesAlone)
 
     preview(bedWith({}));
     EXPECT_THAT(crop(), IsRect(whole));
-    preview(bedWith({{{900, 900, 908, 908}}}));
+    // Three pixels square in the analysis: zoning keeps it, hidden as junk.
+    preview(bedWith({{{900, 900, 912, 912}}}));
     EXPECT_THAT(crop(), IsRect(whole)) << "a speck of dust is nothing to crop to";
 }
 

@@ -125,7 +125,8 @@ FoundPhoto TautoCrop::computeCropSkew()
     return {box, std::abs(skew) < kLeastSkewDegrees ? 0.0 : skew};
 }
 
-// In radians; never much more than a degree.
+// In radians. Since both edges must be nearly upright and alike, it never exceeds atan(1.25 x 0.0175), about 1.25
+// degrees: a steeper object, even one that fills the bed, keeps no skew at all.
 std::optional<double> TautoCrop::agreedAngle() const
 {
     const EdgeSlope left = m_found.left.slope();
