@@ -259,6 +259,40 @@ TEST_F(Model, AResolutionThatWouldLeaveOnlyAFewPixelsIsRaised)
     EXPECT_EQ(bus.getParam(kParamFinalResolution), 301);
 }
 
+// 610 by 905 bed units at 200 dpi and 50 percent are 203 by 301 pixels; scaled once more, 102 by 151.
+TEST_F(Model, ARestoredCacheIsScaledOnceMoreOnlyForAnAutomaticCropOrStraightening)
+{
+    const struct {
+        bool crop, straighten, deskew, autoSkew;
+        int width, height;
+    } cases[] = {{false, false, false, false, 203, 301}, {true, false, false, false, 102, 151},
+                 {false, true, false, false, 203, 301},  {false, true, false, true, 102, 151},
+                 {false, false, true, true, 102, 151},   {false, false, false, true, 203, 301}};
+    bus.put(kParamCacheWidth, 610);
+    bus.put(kParamCacheHeight, 905);
+    bus.putDouble(kParamPercentScale, 50);
+    const auto restore = [&] {
+        bus.fire(kParamCacheGeometryRestored);
+        return std::pair(bus.getParam(kParamOutputPixelWidth), bus.getParam(kParamOutputPixelHeight));
+    };
+    for (const auto& c : cases) {
+        bus.setParam(kParamAutoCropEnabled, c.crop);
+        bus.setParam(kParamAutoStraightenEnabled, c.straighten);
+        bus.setParam(kParamAutoDeskewEnabled, c.deskew);
+        bus.put(kParamAutoSkew, c.autoSkew);
+        EXPECT_EQ(restore(), std::pair(c.width, c.height)) << c.crop << c.straighten << c.deskew << c.autoSkew;
+    }
+
+    // Once a preview is valid, the cache's size is taken as it is.
+    bus.setParam(kParamAutoCropEnabled, true);
+    askForPreview();
+    settle();
+    bus.setParam(kParamFinalResolution, 200);
+    ASSERT_TRUE(bus.getParamBool(kParamPreviewValid));
+    ASSERT_EQ(bus.getParam(kParamFinalResolution), 200);
+    EXPECT_EQ(restore(), std::pair(203, 301));
+}
+
 TEST_F(Model, AGreyScanStaysGreyWhenTheMediumChanges)
 {
     bus.fire(kParamStartup);
