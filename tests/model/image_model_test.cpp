@@ -122,6 +122,29 @@ TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
     EXPECT_EQ(band.times, 1);
 }
 
+// Between the steps of a run nothing of the chain is on the call stack, so a start-up may link it anew.
+TEST_F(Model, AStartUpBetweenTheStepsOfAPreviewBuildsTheChainAgain)
+{
+    bus.put(kParamBrelScanEnabled, false);
+    bus.fire(kParamStartup);
+    bus.setParam(kParamPrintHighlight, 40);
+    ASSERT_EQ(bus.getParam(kParamPrintHighlight), 40);
+    Watch band(bus, kParamDibBuffer, [&] { environment.clock.advance(1000); });
+    askForPreview();
+    bus.fire({kParamIdleTick, kParamIdleTick});
+    ASSERT_TRUE(bus.getParamBool(kParamIsBusy));
+
+    // As the transparency adapter comes on, quietly.
+    bus.set(kParamBrelScanEnabled, true);
+    bus.fire(kParamStartup);
+    EXPECT_TRUE(bus.getParamBool(kParamIsBusy));
+    EXPECT_EQ(bus.getParam(kParamPrintHighlight), 0) << "the print stages have made way for the slide's";
+    band.react = nullptr;
+    settle();
+    EXPECT_THAT(errors.values, ElementsAre(kNoError));
+    EXPECT_TRUE(bus.getParamBool(kParamPreviewValid));
+}
+
 TEST_F(Model, AnExceptionEndsTheJobWithAnError)
 {
     for (ParamKey where : {kParamDibBuffer, kParamRunStarted}) {
