@@ -42,10 +42,9 @@ void TimageModel::onShutdown()
 
 bool TimageModel::makeSource()
 {
-    if (!m_source) {
+    // The source hears of the image type only when it changes; until then it scans as it was made to.
+    if (!m_source)
         m_source = createSource();
-        passImageTypeOn();
-    }
     return m_source != nullptr;
 }
 
