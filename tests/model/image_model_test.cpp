@@ -316,12 +316,28 @@ TEST_F(Model, ARestoredCacheIsScaledOnceMoreOnlyForAnAutomaticCropOrStraightenin
     EXPECT_EQ(restore(), std::pair(203, 301));
 }
 
-TEST_F(Model, AGreyScanStaysGreyWhenTheMediumChanges)
+// The image type stage reduces colour to grey behind the matrix, so a grey type stays grey in either mode.
+TEST_F(Model, ANewMediumBringsItsMatrixInItsDefaultModeUntilTheImageTypeIsSetAgain)
 {
+    {
+        TiffDump file;
+        file.open(folder / "rgb.tif", {120, 180, 3, 8, 300, 300});
+        file.append(std::span<const uint8_t>(std::vector<uint8_t>(120 * 180 * 3, 90)));
+    }
+    kFileSourceKey.setText("ScanFilePath", folder / "rgb.tif");
     bus.fire(kParamStartup);
     bus.setParam(kParamImageType, kImageGrey);
+    ASSERT_EQ(bus.getParam(kParamMatrixMode), VN_NTSC_GRAY_CHANNEL);
+
     bus.put(kParamBrelScanEnabled, true);
     bus.fire(kParamStartup);
+    EXPECT_EQ(bus.getParam(kParamMatrixMode), VN_RGB_CHANNEL);
+    save(UI_BMP);
+    const std::vector<uint8_t> bmp = readFile(folder / "out");
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(load16(&bmp[28]), 8) << "bits per pixel";
+
+    bus.setParam(kParamImageType, kImageGrey);
     EXPECT_EQ(bus.getParam(kParamMatrixMode), VN_NTSC_GRAY_CHANNEL);
 }
 
