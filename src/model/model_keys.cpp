@@ -385,11 +385,24 @@ void TimageModel::takeCacheGeometry()
         const bool same = m_region.resolution == kBedUnitsPerInch && scale == 1.0;
         return same ? length : truncateTo(double(m_region.resolution) * length * scale * (1.0 / kBedUnitsPerInch));
     };
-    const int width = toPixels(m_bus.getParam(kParamCacheWidth));
-    const int height = toPixels(m_bus.getParam(kParamCacheHeight));
+    int width = toPixels(m_bus.getParam(kParamCacheWidth));
+    int height = toPixels(m_bus.getParam(kParamCacheHeight));
     m_scan.geomMap->setPixelSize(width, height);
-    if (!m_previewValid)
-        setScalerTargets(width, height);
+    if (m_previewValid || !cropsOrStraightensAutomatically())
+        return;
+
+    // Until a preview is valid, an automatic crop or straightening takes the present scale once more.
+    const double rescale = m_bus.getParamDouble(kParamPercentScale) * 0.01;
+    width = roundHalfUp(width * rescale);
+    height = roundHalfUp(height * rescale);
+    m_scan.geomMap->setPixelSize(width, height);
+    setScalerTargets(width, height);
+}
+
+bool TimageModel::cropsOrStraightensAutomatically() const
+{
+    const bool straightens = m_auto.straighten || m_auto.deskew;
+    return m_auto.crop || (straightens && m_bus.getParamBool(kParamAutoSkew));
 }
 
 }  // namespace dravix

@@ -133,12 +133,12 @@ void ToneRoster::useEdgeSelectiveSharpening()
                                {kParamSharpenVariant, kParamAutoSharpenEnabled, kParamSharpenLevel});
 }
 
-// The stages of the three media provide the same keys, so the old ones go before the new ones come.
+// The stages of the three media provide the same keys, so the old ones go before the new ones come. The new ones start
+// with their own settings, as stages do when they are made.
 void ToneRoster::chooseMedium(Medium medium)
 {
     if (medium == m_medium && m_matrix && m_photo)
         return;
-    const int32_t matrixMode = m_bus.getParam(kParamMatrixMode);
     m_photo.reset();
     m_matrix.reset();
     m_medium = medium;
@@ -158,9 +158,6 @@ void ToneRoster::chooseMedium(Medium medium)
         m_matrix = make_unique<TmatrixSW>(root);
         break;
     }
-    // The mode follows from the image type, which has not changed.
-    if (matrixMode != m_bus.getParam(kParamMatrixMode))
-        m_bus.setParam(kParamMatrixMode, matrixMode);
 }
 
 Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)

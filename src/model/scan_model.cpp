@@ -23,8 +23,9 @@ TimageModel::~TimageModel()
 // Fired by the session's start-up, and again whenever the medium changes.
 void TimageModel::onStartup()
 {
-    // A chain that is running keeps its stages; the next job builds its own.
-    if (makeSource() && !isBusy() && !isDrivingChain()) {
+    // Inside a pull the stages of the chain are on the call stack, so they stay as they are and the next job links its
+    // own. Between the steps of a run the chain is linked anew, and the run goes on through it.
+    if (makeSource() && !isDrivingChain()) {
         if (m_bus.getParamBool(kParamSmoothRebuild))
             m_scan.renewSmoothing(m_bus);
         buildDisplayChain();
@@ -41,10 +42,9 @@ void TimageModel::onShutdown()
 
 bool TimageModel::makeSource()
 {
-    if (!m_source) {
+    // The source hears of the image type only when it changes; until then it scans as it was made to.
+    if (!m_source)
         m_source = createSource();
-        passImageTypeOn();
-    }
     return m_source != nullptr;
 }
 

@@ -192,6 +192,7 @@ private:
     void setFinalResolution(int resolution);
     int snapResolution(int resolution) const;
     void takeCacheGeometry();
+    bool cropsOrStraightensAutomatically() const;
 
     std::unique_ptr<Tsource> m_source;
     Transform* m_chain = nullptr;  // the tail of the present job, or of the last

@@ -132,6 +132,29 @@ TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
     EXPECT_EQ(band.times, 1);
 }
 
+// Between the steps of a run nothing of the chain is on the call stack, so a start-up may link it anew.
+TEST_F(Model, AStartUpBetweenTheStepsOfAPreviewBuildsTheChainAgain)
+{
+    bus.put(kParamBrelScanEnabled, false);
+    bus.fire(kParamStartup);
+    bus.setParam(kParamPrintHighlight, 40);
+    ASSERT_EQ(bus.getParam(kParamPrintHighlight), 40);
+    Watch band(bus, kParamDibBuffer, [&] { environment.clock.advance(1000); });
+    askForPreview();
+    bus.fire({kParamIdleTick, kParamIdleTick});
+    ASSERT_TRUE(bus.getParamBool(kParamIsBusy));
+
+    // As the transparency adapter comes on, quietly.
+    bus.set(kParamBrelScanEnabled, true);
+    bus.fire(kParamStartup);
+    EXPECT_TRUE(bus.getParamBool(kParamIsBusy));
+    EXPECT_EQ(bus.getParam(kParamPrintHighlight), 0) << "the print stages have made way for the slide's";
+    band.react = nullptr;
+    settle();
+    EXPECT_THAT(errors.values, ElementsAre(kNoError));
+    EXPECT_TRUE(bus.getParamBool(kParamPreviewValid));
+}
+
 TEST_F(Model, AnExceptionEndsTheJobWithAnError)
 {
     for (ParamKey where : {kParamDibBuffer, kParamRunStarted}) {
@@ -269,12 +292,62 @@ TEST_F(Model, AResolutionThatWouldLeaveOnlyAFewPixelsIsRaised)
     EXPECT_EQ(bus.getParam(kParamFinalResolution), 301);
 }
 
-TEST_F(Model, AGreyScanStaysGreyWhenTheMediumChanges)
+// 610 by 905 bed units at 200 dpi and 50 percent are 203 by 301 pixels; scaled once more, 102 by 151.
+TEST_F(Model, ARestoredCacheIsScaledOnceMoreOnlyForAnAutomaticCropOrStraightening)
 {
+    const struct {
+        bool crop, straighten, deskew, autoSkew;
+        int width, height;
+    } cases[] = {{false, false, false, false, 203, 301}, {true, false, false, false, 102, 151},
+                 {false, true, false, false, 203, 301},  {false, true, false, true, 102, 151},
+                 {false, false, true, true, 102, 151},   {false, false, false, true, 203, 301}};
+    bus.put(kParamCacheWidth, 610);
+    bus.put(kParamCacheHeight, 905);
+    bus.putDouble(kParamPercentScale, 50);
+    const auto restore = [&] {
+        bus.fire(kParamCacheGeometryRestored);
+        return std::pair(bus.getParam(kParamOutputPixelWidth), bus.getParam(kParamOutputPixelHeight));
+    };
+    for (const auto& c : cases) {
+        bus.setParam(kParamAutoCropEnabled, c.crop);
+        bus.setParam(kParamAutoStraightenEnabled, c.straighten);
+        bus.setParam(kParamAutoDeskewEnabled, c.deskew);
+        bus.put(kParamAutoSkew, c.autoSkew);
+        EXPECT_EQ(restore(), std::pair(c.width, c.height)) << c.crop << c.straighten << c.deskew << c.autoSkew;
+    }
+
+    // Once a preview is valid, the cache's size is taken as it is.
+    bus.setParam(kParamAutoCropEnabled, true);
+    askForPreview();
+    settle();
+    bus.setParam(kParamFinalResolution, 200);
+    ASSERT_TRUE(bus.getParamBool(kParamPreviewValid));
+    ASSERT_EQ(bus.getParam(kParamFinalResolution), 200);
+    EXPECT_EQ(restore(), std::pair(203, 301));
+}
+
+// The image type stage reduces colour to grey behind the matrix, so a grey type stays grey in either mode.
+TEST_F(Model, ANewMediumBringsItsMatrixInItsDefaultModeUntilTheImageTypeIsSetAgain)
+{
+    {
+        TiffDump file;
+        file.open(folder / "rgb.tif", {120, 180, 3, 8, 300, 300});
+        file.append(std::span<const uint8_t>(std::vector<uint8_t>(120 * 180 * 3, 90)));
+    }
+    kFileSourceKey.setText("ScanFilePath", folder / "rgb.tif");
     bus.fire(kParamStartup);
     bus.setParam(kParamImageType, kImageGrey);
+    ASSERT_EQ(bus.getParam(kParamMatrixMode), VN_NTSC_GRAY_CHANNEL);
+
     bus.put(kParamBrelScanEnabled, true);
     bus.fire(kParamStartup);
+    EXPECT_EQ(bus.getParam(kParamMatrixMode), VN_RGB_CHANNEL);
+    save(UI_BMP);
+    const std::vector<uint8_t> bmp = readFile(folder / "out");
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(load16(&bmp[28]), 8) << "bits per pixel";
+
+    bus.setParam(kParamImageType, kImageGrey);
     EXPECT_EQ(bus.getParam(kParamMatrixMode), VN_NTSC_GRAY_CHANNEL);
 }
 
