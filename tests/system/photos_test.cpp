@@ -158,6 +158,23 @@ TEST_F(Photos, ALevelledOneStaysInPlaceAsTheMirrorComesAndGoes)
     expectUpright(saveAtOutputResolution(), kTall);
 }
 
+// Each photo's skew was found on the bed; a mirrored photo must be turned the other way.
+TEST_F(Photos, SeveralMirroredOnesAreEachLevelled)
+{
+    startWith(threeOnTheBed(), false);
+    findSeveral();
+    preview();
+    for (LONG photo = 0; const Size& size : {kWide, kTall, kSmall}) {
+        SCOPED_TRACE(testing::Message() << "photo " << photo);
+        photos->put_CurrentPhoto(photo++);
+        vortan->put_Mirror(1);
+        const Image saved = saveAtOutputResolution();
+        expectUpright(Image::rgb(saved.width(), saved.height(),
+                                 [&](int x, int y) { return saved.rgbAt(saved.width() - 1 - x, y); }),
+                      size);
+    }
+}
+
 // The preview's resolution, 28.4 dpi, is far from a whole number.
 TEST_P(PhotosFromEitherSource, SeveralComeOneByOneWithOrWithoutAutomaticCrop)
 {

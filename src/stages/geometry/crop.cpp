@@ -41,6 +41,7 @@ Trect Tcrop::cropInPixels() const
     const auto* geometry = dynamic_cast<const Tgeom*>(m_upstream);
     const TimageFormat& scanned = geometry ? geometry->scannedFormat() : m_inFormat;
 
+    // The rectangle counts from the corner of the area that the preview was cut to, the file from the bed's.
     Trect onBed = m_cropRect;
     const Tpoint offset = getParamPoint(kParamScanOffset);
     onBed.offset(offset.x, offset.y);

@@ -21,14 +21,6 @@ void TscaleY::changed(ParamKey key)
         m_target.follow(*this, key);
 }
 
-Offer TscaleY::offerControl(TscanControl& control)
-{
-    // The preview has just been cut to the page that the feeder measured.
-    if (m_extentChanged && getParam(kParamPreviewMode) && dynamic_cast<TgeomControl*>(&control))
-        m_target.m_pixels[kAxisY] = getParam(kParamPreviewHeight);
-    return m_target.offerControl(*this, control, kAxisY);
-}
-
 Status TscaleY::preInit()
 {
     m_target.beginPass();

@@ -14,7 +14,7 @@ public:
     ParamValue get(ParamKey) override { return m_yFactor; }
     void set(ParamKey, ParamValue value) override { m_yFactor = value.asBool(); }
     void changed(ParamKey key) override;
-    Offer offerControl(TscanControl& control) override;
+    Offer offerControl(TscanControl& control) override { return m_target.offerControl(*this, control, kAxisY); }
     Status pull(int& lines, TstripBuf& strip) override;
     Status close() override;
 

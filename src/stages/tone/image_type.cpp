@@ -53,19 +53,19 @@ void Timtyp::changed(ParamKey key)
     if (key == kParamDeepPixelActive) {
         m_deepPixel = getParamBool(key);
         choosePixelType();
-    } else if (key == kParamSourceIsColor && demoteColorOfGreySource()) {
+    } else if (key == kParamSourceIsColor) {
+        // A new source is announced whether or not it changes the type, so that what depends on the type is redone.
+        demoteColorOfGreySource();
         m_notice.post(*this);
     } else if (m_records.handle(*this, key, m_settings)) {
         fire(kParamImageType);
     }
 }
 
-bool Timtyp::demoteColorOfGreySource()
+void Timtyp::demoteColorOfGreySource()
 {
-    if (!isColorKind(m_settings.imageType) || getParamBool(kParamSourceIsColor))
-        return false;
-    m_settings.imageType = kImageGrey;
-    return true;
+    if (isColorKind(m_settings.imageType) && !getParamBool(kParamSourceIsColor))
+        m_settings.imageType = kImageGrey;
 }
 
 void Timtyp::choosePixelType()

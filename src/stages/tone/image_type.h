@@ -31,7 +31,7 @@ private:
         int32_t imageType = kImageColor;
     };
 
-    bool demoteColorOfGreySource();
+    void demoteColorOfGreySource();
     void choosePixelType();
     bool wantsGrey() const;
     bool needsContoneGeometry() const;

@@ -127,6 +127,22 @@ TEST_F(Scale, PageMeasuredWhileOpeningKeepsItsHeight)
     EXPECT_EQ(runPass(chain(source, 20, 100)).height(), 60);
 }
 
+// The preview's height is refitted after the run, from what was scanned.
+TEST_F(Scale, APreviewOfABedFoundShortAsksForTheTargetHeight)
+{
+    geometry.setRect({30, 60, 330, 360});
+    bus.put(kParamPreviewHeight, 150);
+    bus.setParam(kParamPreviewMode, true);
+    bus.setParamDouble(kParamYExtent, 5.5);
+    scaleY.setResolution(300);
+    scaleY.setTargetSize(300, 300);
+    TgeomControl device;
+    device.m_y.lowestResolution = 50;
+    device.m_y.highestResolution = 2400;
+    scaleY.offerControl(device);
+    EXPECT_EQ(device.m_y.pixels, 300);
+}
+
 TEST_F(Scale, AsksTheDeviceForWhatItCanScan)
 {
     bus.put(kParamHWOpticalResolution, 1200);

@@ -106,6 +106,16 @@ TEST_F(Photos, OnlyTheNextNumberCanBeChosenBeyondTheLast)
     EXPECT_EQ(count(), 4);
 }
 
+// The page is still on show at ten bed units to the pixel.
+TEST_F(Photos, APageWithoutPhotosIsSelectedFromAtThePreviewsScale)
+{
+    handOverFoundPhotos();
+    bus.put(kParamCurrentPage, 2);
+    bus.fire(kParamRecallRecord);
+    select({30, 30, 60, 90});
+    EXPECT_EQ(selectionOnBed(), (Trect{300, 300, 600, 900}));
+}
+
 TEST_F(Photos, AutomaticsAreSuspendedForAPhotoTheCallerHasWorkedOn)
 {
     bus.put(kParamAutoExposureEnabled, true);

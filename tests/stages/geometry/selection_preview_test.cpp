@@ -44,6 +44,18 @@ TEST_F(PreviewArea, FollowsAPageThatEndedEarly)
     EXPECT_EQ(selectionOnBed(), (Trect{0, 0, 2000, 2550}));
 }
 
+// The preview is refitted once the scanned size is known; until then its pixels stand for the shorter bed.
+TEST_F(PreviewArea, ABedFoundShortWhilePreviewingKeepsThePreviewsPixels)
+{
+    preview();
+    bus.put(kParamPreviewMode, true);
+    bus.setParamDouble(kParamYExtent, 5.5);
+    EXPECT_EQ(rect(kParamDrawRect), (Trect{0, 0, 330, 255}));
+    EXPECT_EQ(rect(kParamScanRect), (Trect{0, 0, 1650, 2550}));
+    select({66, 0, 132, 255});
+    EXPECT_EQ(selectionOnBed(), (Trect{330, 0, 660, 2550}));
+}
+
 TEST_F(PreviewArea, AFedPageIsTakenWholeEvenWhenTurned)
 {
     bus.put(kParamADFEnabled, true);

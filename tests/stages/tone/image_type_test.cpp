@@ -82,9 +82,13 @@ TEST_F(ImageType, GreyTypesTakeTheGreenChannel)
     EXPECT_EQ(bus.getParam(kParamImageType), kImageGrey);
 }
 
-TEST_F(ImageType, AGreySourceDemotesColourWithoutDisturbingAPreview)
+TEST_F(ImageType, ANewSourceIsAnnouncedAndAGreyOneDemotesColourWithoutDisturbingAPreview)
 {
     bus.listen(kParamImageType);
+    bus.put(kParamSourceIsColor, true);
+    EXPECT_EQ(timesHeard(kParamImageType), 1);
+    EXPECT_EQ(bus.getParam(kParamImageType), kImageColor);
+
     bus.put(kParamRunState, kRunPreview);
     bus.put(kParamSourceIsColor, false);
     EXPECT_EQ(bus.getParam(kParamImageType), kImageGrey);

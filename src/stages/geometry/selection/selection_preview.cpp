@@ -150,12 +150,9 @@ void TselMap::setBedWidth()
 void TselMap::setBedSize()
 {
     m_scanArea = orFallbackBed(bedRect());
-    // A page that the feeder finds short ends its preview early; it is not stretched over all of it.
-    if (getParam(kParamPreviewValid) && getParam(kParamPreviewMode)) {
-        m_previewRect.m_bottom = std::min(m_previewRect.m_bottom, bedToPreview(m_scanArea).m_bottom);
+    // A page that the feeder finds short is all there is to return to from a zoom, and all that can be selected.
+    if (getParam(kParamPreviewValid) && getParam(kParamPreviewMode))
         m_baseScanRect = m_resetScanRect = m_scanArea;
-        publishPreviewSize();
-    }
     setParamRect(kParamScanRect, m_scanArea);
     if (!getParam(kParamHwAdfFlag))
         publishExtents(m_scanArea);

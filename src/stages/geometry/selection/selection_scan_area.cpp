@@ -118,6 +118,7 @@ void TselMap::setScannerSelection(Trect area)
     Trect inPreview = bedToPreview(area);
     inPreview.intersect(m_previewRect);
     const Trect inView = rectToView(inPreview);
+    // What is put below is in the caller's view, whoever made the last selection.
     m_selectionIsAuto = false;
     setParamRect(kParamSelectionBounds, inView);
     setParamRect(kParamSelectionRect, inView);
