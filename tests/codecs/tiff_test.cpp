@@ -214,7 +214,7 @@ TEST_F(Tiff, AFaultyFileGetsItsStatus)
         {"no directory", {'M', 'M', 0, 42, 0, 0, 0, 0}, kReadFailed},
         {"no strips", HandMadeTiff{.tags = {{kImageWidth, 4}, {kImageLength, 2}}}.bytes(), kMalformed},
         {"no rows", plain.with({{kImageLength, 0}}).bytes(), kMalformed},
-        {"row over 31 bits", plain.with({{kImageWidth, 1 << 30}, {kSamplesPerPixel, 3}}).bytes(), kMalformed},
+        {"row over 31 bits", plain.with({{kImageWidth, 1 << 30}, {kBitsPerSample, 16}}).bytes(), kMalformed},
         {"11 samples", plain.with({{kSamplesPerPixel, 11}}).bytes(), kMalformed},
         {"width of unknown type", HandMadeTiff{.oddTag = kImageWidth}.bytes(), kMalformed},
         {"other tag of unknown type", HandMadeTiff{.oddTag = TiffTag{1000}}.with(manyTags).bytes(), kSuccess},
@@ -273,6 +273,7 @@ TEST_F(Tiff, OpeningAnImageRefusesAllButGreyAndColourAndCreatesNothing)
         {{kBitsPerSample, 1}},
         {{kPhotometric, 3}},
         {{kPhotometric, 2}, {kSamplesPerPixel, 4}},
+        {{kPhotometric, 2}, {kSamplesPerPixel, 3}},  // one depth, which describes the first sample only
         {{kPhotometric, 2}, {kSamplesPerPixel, 3}, {kPlanarConfig, 2}},
     };
     for (const auto& tags : others) {
