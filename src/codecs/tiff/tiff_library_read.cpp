@@ -36,6 +36,7 @@ TiffStatus cTiffLibrary::readDirectory(int32_t index)
     if (const TiffStatus status = readEntries(index); status != kSuccess)
         return status;
     readFields();
+    // Offsets of any other type would send the reader to wherever their numbers point.
     const TiffEntry* offsets = findTag(kStripOffsets);
     const bool hasStrips = offsets && (offsets->type == TiffType::kShort || offsets->type == TiffType::kLong);
     return hasStrips && isValid() ? kSuccess : kMalformed;
