@@ -151,6 +151,18 @@ TEST_F(Tiff, AWriterAddsItsImageToAnExistingFileAtAnEvenOffset)
     EXPECT_EQ(file.library().readDirectory(2), kReadFailed);
 }
 
+TEST_F(Tiff, AnExistingFileThatCannotBeOpenedFailsWhenUsedButABadDirectoryAtOnce)
+{
+    test::writeFile(m_path, Bytes{'n', 'o', 't', ' ', 'T', 'I', 'F', 'F'});
+    cTiffFile file(m_path);
+    Bytes row(4);
+    EXPECT_THAT([&] { file.readRows(row, 0, 1); }, throwsText(kBadFile));
+    EXPECT_THAT([&] { file.close(); }, throwsText(kBadFile));
+
+    test::writeFile(m_path, HandMadeTiff{.tags = {{kImageWidth, 4}, {kImageLength, 2}}}.bytes());
+    EXPECT_THAT([&] { cTiffFile{m_path}; }, throwsText(kBadFile + " A"));
+}
+
 TEST_F(Tiff, AnImageWithoutRowsIsWrittenAsItsDirectoryAlone)
 {
     cTiffFile file(m_path);
