@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dravix/enums.h"
@@ -47,9 +48,10 @@ struct Electronics {
     bool hasTables = true;
     int32_t tableEntries = 65536, tableMaxValue = 65535, tableEntryBytes = 2;
 
-    int32_t linesPerRead = 0;             // at most; 0 is no limit
-    std::optional<int32_t> endsAtLine{};  // every scan ends early
-    uint32_t overstatedBytes = 0;         // every read claims this many more than it delivered
+    int32_t linesPerRead = 0;                                 // at most; 0 is no limit
+    std::optional<int32_t> endsAtLine{};                      // every scan ends early
+    uint32_t overstatedBytes = 0;                             // every read claims this many more than it delivered
+    std::optional<std::pair<int32_t, int32_t>> statedSize{};  // every scan claims it, as pixels per line and lines
 };
 
 struct Sheet {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace dravix::simulated {
 namespace {
@@ -129,8 +130,8 @@ HRESULT Scan::size(int32_t& pixelsPerLine, int32_t& lines) const
 {
     if (!m_viewport)
         return PELLAM_E_BAD_CALL;
-    pixelsPerLine = m_viewport->pixels;
-    lines = m_viewport->lines;
+    std::tie(pixelsPerLine, lines) =
+        m_electronics.statedSize.value_or(std::pair(m_viewport->pixels, m_viewport->lines));
     return S_OK;
 }
 

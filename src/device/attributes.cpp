@@ -249,6 +249,7 @@ void TscanAttribVarn::followDeepPixels()
     if (!m_deepVariants || getParamBool(kParamDeepPixelActive) == m_deepActive)
         return;
     m_deepActive = !m_deepActive;
+    // The feeder's curve has deep variants as the flatbed's has; kept, it would tone fed pages for the other depth.
     m_printLinear.m_valid = m_printLinearAdf.m_valid = m_sharpen[kPrint].m_valid = false;
     fireAll(*this, kChosenByDepth);
 }

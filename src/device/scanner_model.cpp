@@ -142,6 +142,7 @@ Status TScannerModelVarn::takeScanSize()
     int32_t pixelsPerLine = 0, lines = 0;
     if (Status status = mapError(m_driver->GetScanSize(&pixelsPerLine, &lines)))
         return status;
+    // The driver's word is not trusted with sizes that would make the byte counts of the lines negative or overflow.
     if (pixelsPerLine < 1 || pixelsPerLine > kMaxPixelsPerLine || lines < 0)
         return kScannerCommunicationsError;
     m_outFormat.setWidth(pixelsPerLine);

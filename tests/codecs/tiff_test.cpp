@@ -31,7 +31,7 @@ struct HandMadeTiff {
         const size_t directory = 8 + strip.size();
         out.u16(static_cast<uint16_t>(order)).u16(42).u32(directory).append(strip).u16(tags.size());
         for (const auto& [tag, value] : tags)
-            out.u16(static_cast<uint16_t>(tag)).u16(tag == oddTag ? 13 : 4).u32(1).u32(value);
+            out.u16(static_cast<uint16_t>(tag)).u16(tag == oddTag ? oddType : 4).u32(1).u32(value);
         return out.u32(loops ? directory : 0).bytes();
     }
 
@@ -47,7 +47,8 @@ struct HandMadeTiff {
     std::map<TiffTag, uint32_t> tags = {
         {kImageWidth, 4}, {kImageLength, 2}, {kBitsPerSample, 8}, {kPhotometric, 1}, {kStripOffsets, 8}};
     ByteOrder order = ByteOrder::kLittleEndian;
-    TiffTag oddTag{};  // gets a type that TIFF 6.0 does not have
+    TiffTag oddTag{};
+    uint16_t oddType = 13;  // by default one that TIFF 6.0 does not have
     bool loops = false;
 };
 
@@ -150,6 +151,33 @@ TEST_F(Tiff, AWriterAddsItsImageToAnExistingFileAtAnEvenOffset)
     EXPECT_EQ(file.library().readDirectory(2), kReadFailed);
 }
 
+TEST_F(Tiff, AnExistingFileThatCannotBeOpenedFailsWhenUsedButABadDirectoryAtOnce)
+{
+    test::writeFile(m_path, Bytes{'n', 'o', 't', ' ', 'T', 'I', 'F', 'F'});
+    cTiffFile file(m_path);
+    Bytes row(4);
+    EXPECT_THAT([&] { file.readRows(row, 0, 1); }, throwsText(kBadFile));
+    EXPECT_THAT([&] { file.close(); }, throwsText(kBadFile));
+
+    test::writeFile(m_path, HandMadeTiff{.tags = {{kImageWidth, 4}, {kImageLength, 2}}}.bytes());
+    EXPECT_THAT([&] { cTiffFile{m_path}; }, throwsText(kBadFile + " A"));
+}
+
+TEST_F(Tiff, AnImageWithoutRowsIsWrittenAsItsDirectoryAlone)
+{
+    cTiffFile file(m_path);
+    EXPECT_EQ(file.library().writeDirectory(), kSuccess);
+    file.writeRows(Bytes{1}, 0, 1);
+    file.close();
+    EXPECT_EQ(read(test::readFile(m_path)), kMalformed);
+
+    TiffDump dump;
+    dump.open(m_folder / "dump.tif", {.width = 0, .height = 2, .bitsPerSample = 8});
+    dump.append(Bytes(8));
+    dump.close();
+    EXPECT_EQ(read(test::readFile(m_folder / "dump.tif")), kMalformed);
+}
+
 TEST_F(Tiff, MissingFieldsTakeTheirDefaults)
 {
     test::writeFile(m_path, HandMadeTiff().with({{kRowsPerStrip, 3}, {kYResolution, 0}}).bytes());
@@ -214,9 +242,12 @@ TEST_F(Tiff, AFaultyFileGetsItsStatus)
         {"no directory", {'M', 'M', 0, 42, 0, 0, 0, 0}, kReadFailed},
         {"no strips", HandMadeTiff{.tags = {{kImageWidth, 4}, {kImageLength, 2}}}.bytes(), kMalformed},
         {"no rows", plain.with({{kImageLength, 0}}).bytes(), kMalformed},
-        {"row over 31 bits", plain.with({{kImageWidth, 1 << 30}, {kSamplesPerPixel, 3}}).bytes(), kMalformed},
+        {"row over 31 bits", plain.with({{kImageWidth, 1 << 30}, {kBitsPerSample, 16}}).bytes(), kMalformed},
         {"11 samples", plain.with({{kSamplesPerPixel, 11}}).bytes(), kMalformed},
         {"width of unknown type", HandMadeTiff{.oddTag = kImageWidth}.bytes(), kMalformed},
+        // Taken for offsets, the fraction would place the image on its own bytes.
+        {"strips as a fraction",
+         HandMadeTiff{.strip = {8, 0, 0, 0, 1, 0, 0, 0}, .oddTag = kStripOffsets, .oddType = 5}.bytes(), kMalformed},
         {"other tag of unknown type", HandMadeTiff{.oddTag = TiffTag{1000}}.with(manyTags).bytes(), kSuccess},
         {"too few strips", plain.with({{kRowsPerStrip, 1}}).bytes(), kReadFailed},
         {"strip beyond the end", plain.with({{kStripOffsets, 0xFFFFFFFF}}).bytes(), kReadFailed},
@@ -273,6 +304,7 @@ TEST_F(Tiff, OpeningAnImageRefusesAllButGreyAndColourAndCreatesNothing)
         {{kBitsPerSample, 1}},
         {{kPhotometric, 3}},
         {{kPhotometric, 2}, {kSamplesPerPixel, 4}},
+        {{kPhotometric, 2}, {kSamplesPerPixel, 3}},  // one depth, which describes the first sample only
         {{kPhotometric, 2}, {kSamplesPerPixel, 3}, {kPlanarConfig, 2}},
     };
     for (const auto& tags : others) {

@@ -149,6 +149,19 @@ TEST_F(DeviceStages, ARefusedOrUntakenThresholdLeavesPlainGrey)
     EXPECT_THAT(lastArguments("NegotiateDataType"), ElementsAre(TdataTypeRecord::kRed, 8, 0));
 }
 
+// A failing driver leaves the request as it was, which reads as a yes; the request at open then settles it.
+TEST_F(DeviceStages, AThresholdProbeGoesByTheRecordThatComesBackEvenWhenTheCallFails)
+{
+    setTables(4096, 4095, 2);
+    connect();
+    wantBilevel(kPixelBilevel, 100);
+    script.add({"NegotiateDataType"});
+    const Image image = scan();
+    EXPECT_FALSE(script.faultPending());
+    EXPECT_EQ(image.format.m_type, kPixelBilevel);
+    EXPECT_EQ(blackPixels(image), 100);
+}
+
 TEST_F(DeviceStages, TablesFollowTheDriversFiguresOrAreRefused)
 {
     connect();

@@ -92,6 +92,18 @@ TEST_F(ScannerModel, ShortOrOverstatedReadsGiveTheSameImageAndAnEarlyEndItsTrueH
     EXPECT_EQ(scan().bytes, whole.bytes);
 }
 
+// Each of these would make the lines' byte counts negative or past 32 bits.
+TEST_F(ScannerModel, AScanSizeThatNoImageCanHaveIsAFailure)
+{
+    connect();
+    for (const auto& [pixels, lines] : {std::pair{0, kHeight}, {-5, kHeight}, {1 << 29, kHeight}, {kWidth, -1}}) {
+        scanner->electronics.statedSize = {pixels, lines};
+        EXPECT_EQ(tryScan(), kScannerCommunicationsError) << pixels << " x " << lines;
+    }
+    scanner->electronics.statedSize.reset();
+    EXPECT_EQ(tryScan(), kNoError);
+}
+
 TEST_F(ScannerModel, AJamAtAnyStepEndsTheScanWithItsCodeAndTheNextScanWorks)
 {
     scanner->electronics.hasMatrix = true;

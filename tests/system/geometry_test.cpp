@@ -123,6 +123,26 @@ TEST_F(Geometry, TheScannerSelectionIsSavedAtAnyResolutionWithOrWithoutAPreview)
     }
 }
 
+// A scanner that scales freely delivers the pixels asked for and rounds the resolution that it reports for them.
+// Previewed whole, this bed comes at about 28.4 dpi across and down, reported as 28: placed by that figure, a mark
+// found near its far corner would be cut some 20 bed units to the right of where it lies and 40 below.
+TEST_F(Geometry, WhatACoarsePreviewFindsNearTheFarCornerOfTheBedIsCutWhereItLies)
+{
+    constexpr tagRECT kFarMark{2100, 3300, 2220, 3390};
+    scanner->bed = simulated::Scene{2550, 3510, simulated::Color::grey(1), {}}.fill(
+        simulated::Color::grey(0), kFarMark.left, kFarMark.top, kFarMark.right, kFarMark.bottom);
+    start();
+    vortan->put_AutoCropEnabled(1);
+    preview();
+    constexpr LONG kPreviewPixel = 11;
+    EXPECT_THAT(get(&IVortan::get_ScannerSelectionRect), IsWithin(kPreviewPixel, kFarMark));
+
+    vortan->put_FinalResolution(300);
+    const tagRECT saved = darkBox(save());
+    EXPECT_NEAR(saved.right - saved.left, kFarMark.right - kFarMark.left, 2);
+    EXPECT_NEAR(saved.bottom - saved.top, kFarMark.bottom - kFarMark.top, 2);
+}
+
 // A scanner may threshold a bitmap itself, and then nothing can scale it.
 TEST_F(Geometry, TheScaleChangesThePixelsAndNotTheResolution)
 {

@@ -36,7 +36,7 @@ void TiffDump::open(const std::string& path, const DumpFormat& format)
 
 void TiffDump::append(std::span<const uint8_t> rows)
 {
-    if (!m_file)
+    if (!m_file || m_file->library().bytesPerRow() == 0)
         return;
     const int32_t count = saturateTo(rows.size() / m_file->library().bytesPerRow());
     try {

@@ -21,12 +21,15 @@ constexpr const char* kCannotCreateMark = " B";
 cTiffFile::cTiffFile(const std::string& path, ByteOrder byteOrder)
     : m_library(std::make_unique<cTiffLibrary>(path, byteOrder))
 {
-    if (platform::fileExists(path))
-        openExisting(platform::File::Mode::kUpdate);
-    else if (m_library->createFile() == kSuccess)
+    if (!platform::fileExists(path)) {
+        if (m_library->createFile() != kSuccess)
+            throwBadFile(kCannotCreateMark);
         m_library->setNewFileDefaults();
-    else
-        throwBadFile(kCannotCreateMark);
+        return;
+    }
+    // A file that cannot be opened is left unopened: the first read and the close report it.
+    if (m_library->openFile(platform::File::Mode::kUpdate) == kSuccess && m_library->readDirectory(0) != kSuccess)
+        throwBadFile(kCannotOpenMark);
 }
 
 cTiffFile cTiffFile::openImage(const std::string& path)

@@ -13,7 +13,8 @@ namespace dravix {
 class cTiffFile {
 public:
     // For writing. A missing file is created; an existing one has its first directory read, and whatever is written
-    // becomes a further image in it.
+    // becomes a further image in it. An existing file that cannot be opened as a TIFF file is left closed, so that
+    // reading from it and closing it throw.
     explicit cTiffFile(const std::string& path, ByteOrder byteOrder = ByteOrder::kLittleEndian);
 
     // For reading only: an existing file whose first image is 8- or 16-bit grey or interleaved colour.

@@ -36,6 +36,7 @@ TiffStatus cTiffLibrary::readDirectory(int32_t index)
     if (const TiffStatus status = readEntries(index); status != kSuccess)
         return status;
     readFields();
+    // Offsets of any other type would send the reader to wherever their numbers point.
     const TiffEntry* offsets = findTag(kStripOffsets);
     const bool hasStrips = offsets && (offsets->type == TiffType::kShort || offsets->type == TiffType::kLong);
     return hasStrips && isValid() ? kSuccess : kMalformed;
@@ -65,12 +66,15 @@ void cTiffLibrary::readFields()
     if (m_resolutionUnit == 0)
         m_resolutionUnit = kInch;
 
-    // Some writers give one depth for all samples. Depths that cannot be read make the image invalid.
+    // Each value describes its own sample, so a short list leaves the later samples as they were. Depths that cannot
+    // be read make the image invalid.
     std::vector<uint32_t> depths;
+    if (!findTag(kBitsPerSample))
+        return;
     if (getTagData(kBitsPerSample, 0, kMaxSamples, depths) != kSuccess)
-        depths = {findTag(kBitsPerSample) ? 0u : 1u};
-    for (size_t sample = 0; sample < m_bitsPerSample.size(); ++sample)
-        m_bitsPerSample[sample] = saturateTo<uint16_t>(depths[std::min(sample, depths.size() - 1)]);
+        depths.assign(kMaxSamples, 0);
+    depths.resize(std::min(depths.size(), m_bitsPerSample.size()));
+    std::ranges::transform(depths, m_bitsPerSample.begin(), [](uint32_t depth) { return saturateTo<uint16_t>(depth); });
 }
 
 TiffResolution cTiffLibrary::readResolution(TiffTag tag) const

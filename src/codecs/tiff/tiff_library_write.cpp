@@ -33,10 +33,9 @@ void cTiffLibrary::setNewFileDefaults()
 
 TiffStatus cTiffLibrary::writeDirectory()
 {
-    if (!file())
+    // An image without rows or width still gets its directory. The fields describe ten samples at most.
+    if (!file() || m_samplesPerPixel < 1 || m_samplesPerPixel > kMaxSamples)
         return kNotReady;
-    if (!isValid())
-        return kMalformed;
     forgetStrips();
     convertSubfileType();
     const TiffStatus status = writeFieldEntries();

@@ -69,7 +69,8 @@ TscanControl* TlutVarnHW::getScanControl()
     return &m_control;
 }
 
-// Only a probe: the data-type stage asks again when it is opened.
+// Only a probe: the data-type stage asks again when it is opened. As with every data-type request, the record that
+// comes back is the answer, whatever the call returns.
 bool TlutVarnHW::deviceThresholds() const
 {
     if ((m_dataType != kPixelBilevel && m_dataType != kPixelHalftone) || getParamBool(kParamPreviewMode))
@@ -78,8 +79,7 @@ bool TlutVarnHW::deviceThresholds() const
     if (m_dataType == kPixelHalftone)
         record.m_threshold = std::max(record.m_threshold, 1);
     const int32_t channel = record.m_channel;
-    if (FAILED(m_driver->NegotiateDataType(&record)))
-        return false;
+    m_driver->NegotiateDataType(&record);
     const bool onlyChannel = record.m_channel == TdataTypeRecord::kPassThrough;
     return record.m_bits == 1 && (onlyChannel ? TdataTypeRecord::kLuminance : record.m_channel) == channel;
 }
