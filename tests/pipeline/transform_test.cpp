@@ -75,6 +75,13 @@ TEST_F(Chain, AnyFailureStillClosesEveryStageAndTheFirstIsReported)
     EXPECT_EQ(b.close(), kFileReadError);
 }
 
+TEST_F(Chain, AStageLeftOutOfTheNextChainKeepsItsLinks)
+{
+    const Spy c{a, log, 'c'};
+    EXPECT_EQ(a.downstream(), &c);
+    EXPECT_EQ(b.upstream(), &a);
+}
+
 TEST_F(Chain, EachControlTravelsUntilAStageBlocksItOrStopsTheNegotiation)
 {
     struct DeviceStage : TransformHW {
