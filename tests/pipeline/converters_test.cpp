@@ -47,6 +47,19 @@ TEST(InputConverter, WidensEveryDeviceLayout)
     EXPECT_NEAR(widened(kPixelBgr8Coded, {0, 0, 128}).at(0, 0), 14264, 2);
 }
 
+TEST(InputConverter, LeavesPaddedRowsUnconvertedButDeliversThem)
+{
+    for (const PixelType type : {kPixelBgr8Padded, kPixelIndexed4Padded, kPixelBilevelPadded, kPixelHalftonePadded}) {
+        FakeBus bus;
+        ImageSource source(bus.root(), Image::blank(type, 3, 2));
+        Tconv12 converter(bus.root());
+        converter.connect(&source);
+        const Image image = runPass(converter);
+        EXPECT_EQ(image.height(), 2) << type;
+        EXPECT_THAT(image.bytes, testing::Each(0xFF)) << type;
+    }
+}
+
 TEST(InputConverter, KeepsTheTablesInSoftwareWhileTheDataIsCoded)
 {
     for (auto [type, answer] : {std::pair(kPixelGrey8Coded, Offer::kStop), {kPixelRgb16, Offer::kPassOn}}) {
