@@ -107,7 +107,7 @@ struct WindowSpy : TlineWindow<kLines> {
     using TlineWindow<kLines>::TlineWindow;
     Status postInit() override
     {
-        this->m_passThrough = false;
+        this->m_bypass = false;
         this->m_outFormat.setHeight(this->m_inFormat.m_height * repeats);
         return TlineWindow<kLines>::postInit();
     }
