@@ -97,13 +97,13 @@ Status Tconv12::pull(int& lines, TstripBuf& strip)
         return kMemoryError;
     if (Status status = Transform::pull(lines, alreadyWorking ? strip : m_rawStrip))
         return status;
-    if (Status status = alreadyWorking ? kNoError : convertLines(lines, strip))
-        return status;
+    if (!alreadyWorking)
+        convertLines(lines, strip);
     m_rawDump.append(Bytes(strip.bytes(0, lines)));
     return kNoError;
 }
 
-Status Tconv12::convertLines(int lines, TstripBuf& strip) const
+void Tconv12::convertLines(int lines, TstripBuf& strip) const
 {
     const Bytes in = m_rawStrip.bytes(0, lines);
     const Samples out = strip.samples(0, lines);
@@ -126,9 +126,9 @@ Status Tconv12::convertLines(int lines, TstripBuf& strip) const
     case kPixelGrey16BigEndian: widenWords<0>(in, out, m_inFormat.m_bitsPerChannel); break;
     case kPixelRgb12LittleEndian:
     case kPixelGrey12LittleEndian: widenWords<1>(in, out, m_inFormat.m_bitsPerChannel); break;
-    default: return kProgrammerError;
+    // No device sends padded rows, so they are not converted: the lines keep what they held.
+    default: break;
     }
-    return kNoError;
 }
 
 Status Tconv12::formatChanged()

@@ -35,7 +35,7 @@ protected:
     bool m_deviceCurve = false;  // the device is taken to send coded data
 
 private:
-    Status convertLines(int lines, TstripBuf& strip) const;
+    void convertLines(int lines, TstripBuf& strip) const;
     void startDump();
 
     std::optional<std::array<uint16_t, 256>> m_expandMap;  // the linear value of each code

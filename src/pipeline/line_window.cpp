@@ -5,6 +5,8 @@ namespace dravix {
 template <int kLines>
 TlineWindow<kLines>::TlineWindow(cParamRoot* root) : TransformSW(root)
 {
+    // Until a derived stage finds that it has work to do.
+    m_bypass = true;
     for (int i = 0; i < kLines; ++i)
         m_window.emplace_back(m_inFormat);
 }
@@ -15,7 +17,7 @@ Status TlineWindow<kLines>::postInit()
     m_linesOut = m_linesIn = m_current = m_advance = 0;
     m_inputEnded = false;
     const auto allocate = [](TstripBuf& line) { return line.alloc(1); };
-    return m_passThrough || std::ranges::all_of(m_window, allocate) ? kNoError : kMemoryError;
+    return m_bypass || std::ranges::all_of(m_window, allocate) ? kNoError : kMemoryError;
 }
 
 template <int kLines>
@@ -29,7 +31,7 @@ Status TlineWindow<kLines>::postClose()
 template <int kLines>
 Status TlineWindow<kLines>::pull(int& lines, TstripBuf& strip)
 {
-    if (m_passThrough || lines < 0)
+    if (m_bypass || lines < 0)
         return Transform::pull(lines, strip);
 
     const int wanted = std::min(std::exchange(lines, 0), m_outFormat.m_height - m_linesOut);

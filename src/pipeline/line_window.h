@@ -25,11 +25,10 @@ protected:
     // the same lines again, more to skip some.
     virtual int filterLine(std::span<uint16_t> out, const Window& window) = 0;
 
-    // A derived stage decides m_passThrough and its output format first, and calls this last.
+    // A derived stage decides m_bypass and its output format first, and calls this last.
     Status postInit() override;
     Status postClose() override;
 
-    bool m_passThrough = true;
     int m_linesOut = 0;
 
 private:

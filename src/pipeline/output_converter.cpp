@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "bus/key_values.h"
+#include "bus/keys.h"
+
 namespace dravix {
 namespace {
 
@@ -55,19 +58,20 @@ void Tconv8::setOutputMode(LayoutMode mode)
     m_outFormat.setMode(mode);
 }
 
-Status Tconv8::postInit()
-{
-    if (Status status = formatChanged())
-        return status;
-    // Indexed and bilevel lines are only ever padded, never expanded.
-    const bool convertible =
-        m_inFormat.m_bytesPerChannel == 2 || m_inFormat.m_bitsPerPixel == m_outFormat.m_bitsPerPixel;
-    return convertible ? kNoError : kProgrammerError;
-}
+Status Tconv8::postInit() { return formatChanged(); }
 
+// A new format from the device passes through stages that change the kind of image without saying so (the image-type
+// stage among them), so a deep layout takes its kind from the image type that the caller chose.
 Status Tconv8::formatChanged()
 {
     m_inFormat = m_outFormat = m_upstream->getOutputFormat();
+    if (m_wantedMode == kLayoutDeepRgb || m_wantedMode == kLayoutDeepBgr) {
+        const int32_t imageType = getParam(kParamImageType);
+        if (imageType == kImageGrey)
+            m_outFormat.setType(kPixelGrey16);
+        else if (imageType == kImageColor && m_inFormat.m_channels == 3)
+            m_outFormat.setType(kPixelRgb16);
+    }
     m_outFormat.setMode(m_wantedMode);
     return m_downstream ? m_downstream->formatChanged() : kNoError;
 }
@@ -83,8 +87,12 @@ Status Tconv8::pull(int& lines, TstripBuf& strip)
 
 void Tconv8::convertLine(int y, Bytes out) const
 {
-    if (m_inFormat.m_bytesPerChannel == m_outFormat.m_bytesPerChannel) {
-        if (m_wantedMode == kLayoutDeepBgr && m_inFormat.m_channels == 3)
+    const bool narrowing = m_inFormat.m_bytesPerChannel == 2 && m_outFormat.m_bytesPerChannel == 1;
+    if (!narrowing) {
+        // Eight-bit colour or grey cannot hold indexed or bilevel pixels, so those lines are left as they are.
+        if (m_wantedMode == kLayoutContone8)
+            return;
+        if (m_wantedMode == kLayoutDeepBgr && m_inFormat.m_channels == 3 && m_outFormat.m_channels == 3)
             return copyAsBgr(m_rawStrip.lineSamples(y), out);
         const Bytes in = m_rawStrip.line(y);
         const size_t size = std::min(in.size(), out.size());

@@ -29,24 +29,16 @@ Transform::Transform(cParamRoot* root, bool isHardware) : cCollaborator(root), m
     m_outFormat = m_inFormat;
 }
 
-Transform::~Transform()
-{
-    connect(nullptr);
-    if (m_downstream)
-        m_downstream->m_upstream = nullptr;
-}
+// A link may be left over from an earlier chain and name a stage deleted since, so none is followed here.
+Transform::~Transform() = default;
 
-// Links always come in pairs, so no stage is left pointing at one that has moved on to another chain.
+// A stage that was behind `upstream` before is not told. Chains are walked from their tail, and from their head only
+// along the chain built last, so a link left over from an earlier chain is never followed.
 void Transform::connect(Transform* upstream)
 {
-    if (m_upstream)
-        m_upstream->m_downstream = nullptr;
     m_upstream = upstream;
-    if (!upstream)
-        return;
-    if (upstream->m_downstream)
-        upstream->m_downstream->m_upstream = nullptr;
-    upstream->m_downstream = this;
+    if (upstream)
+        upstream->m_downstream = this;
 }
 
 Status Transform::open()

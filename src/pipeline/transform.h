@@ -51,7 +51,7 @@ public:
     Transform(cParamRoot* root, bool isHardware);
     ~Transform() override;
 
-    // Links this stage behind another. Links are borrowed; they stay until either stage is linked anew or deleted.
+    // Links this stage behind another. Links are borrowed, and a stage left out of the next chain keeps its own.
     void connect(Transform* upstream);
     Transform* upstream() const { return m_upstream; }
     Transform* downstream() const { return m_downstream; }

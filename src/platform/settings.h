@@ -35,6 +35,7 @@ struct IniSection {
     std::string section;
 
     std::optional<std::string> text(std::string_view key) const;
+    // Any value that is not empty is an answer: the number it starts with, or 0 when it starts with none.
     std::optional<int32_t> integer(std::string_view key) const;
     std::optional<double> real(std::string_view key) const;
 };

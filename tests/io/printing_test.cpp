@@ -177,7 +177,8 @@ TEST(Printing, FedSheetsAreOneDocument)
     for (int sheet = 0; sheet < 3; ++sheet) {
         page = std::make_unique<TfaxPrinter>(bus.root(), printer.raster.handle());
         ASSERT_EQ(sheet == 0 ? page->startDocument() : kNoError, kNoError);
-        ASSERT_EQ(OutputChain(Image::blank(kPixelGrey16, 120, 120 - 20 * sheet), *page).run(), kNoError);
+        OutputChain chain(Image::blank(kPixelGrey16, 120, 120 - 20 * sheet), *page);
+        ASSERT_EQ(chain.run(), kNoError);
         EXPECT_EQ(page->close(), kNoError);
         printer.expectPage([&](int, int y) { return y < 60 - 10 * sheet ? kBlack : kWhite; });
     }

@@ -47,6 +47,19 @@ TEST(InputConverter, WidensEveryDeviceLayout)
     EXPECT_NEAR(widened(kPixelBgr8Coded, {0, 0, 128}).at(0, 0), 14264, 2);
 }
 
+TEST(InputConverter, LeavesPaddedRowsUnconvertedButDeliversThem)
+{
+    for (const PixelType type : {kPixelBgr8Padded, kPixelIndexed4Padded, kPixelBilevelPadded, kPixelHalftonePadded}) {
+        FakeBus bus;
+        ImageSource source(bus.root(), Image::blank(type, 3, 2));
+        Tconv12 converter(bus.root());
+        converter.connect(&source);
+        const Image image = runPass(converter);
+        EXPECT_EQ(image.height(), 2) << type;
+        EXPECT_THAT(image.bytes, testing::Each(0xFF)) << type;
+    }
+}
+
 TEST(InputConverter, KeepsTheTablesInSoftwareWhileTheDataIsCoded)
 {
     for (auto [type, answer] : {std::pair(kPixelGrey8Coded, Offer::kStop), {kPixelRgb16, Offer::kPassOn}}) {
@@ -98,6 +111,11 @@ TEST(OutputConverter, WritesEachLayoutAndItsPadding)
         {bilevel, kLayoutDib, {0xA5, 0xFF, 0xFF, 0xFF}},
         {bilevel, kLayoutXrgb, {0xA5, 0, 0, 0}},
         {bilevel, kLayoutPacked, {0xA5}},
+        // The format still says 16 bits, and so do the lines.
+        {color, kLayoutWorking, {0x22, 0x11, 0x44, 0x33, 0x66, 0x55}},
+        {grey, kLayoutAsIs, {0x34, 0x12}},
+        // Not convertible: the lines keep what they held.
+        {bilevel, kLayoutContone8, Bytes(8, 0xFF)},
     };
     for (const auto& c : cases) {
         FakeBus bus;
@@ -106,6 +124,30 @@ TEST(OutputConverter, WritesEachLayoutAndItsPadding)
         converter.connect(&source);
         converter.setOutputMode(c.mode);
         EXPECT_EQ(runPass(converter).line(1), c.secondLine) << c.mode;
+    }
+}
+
+TEST(OutputConverter, ADeepLayoutTakesItsKindFromTheImageType)
+{
+    const struct {
+        int32_t imageType;
+        PixelType input;
+        LayoutMode mode;
+        PixelType output;
+    } cases[] = {
+        {kImageGrey, kPixelRgb16, kLayoutDeepRgb, kPixelGrey16},
+        {kImageGrey, kPixelRgb16, kLayoutDeepBgr, kPixelGrey16},
+        {kImageColor, kPixelGrey16, kLayoutDeepBgr, kPixelGrey16},
+        {kImageGrey, kPixelRgb16, kLayoutDib, kPixelBgr8Padded},
+    };
+    for (const auto& c : cases) {
+        FakeBus bus({{kParamImageType, c.imageType}});
+        ImageSource source(bus.root(), Image::blank(c.input, 5, 2));
+        Tconv8 converter(bus.root());
+        converter.connect(&source);
+        converter.setOutputMode(c.mode);
+        const Image result = runPass(converter);
+        EXPECT_EQ(std::pair(result.format.m_type, result.height()), std::pair(c.output, 2)) << c.mode;
     }
 }
 

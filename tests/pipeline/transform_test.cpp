@@ -75,6 +75,13 @@ TEST_F(Chain, AnyFailureStillClosesEveryStageAndTheFirstIsReported)
     EXPECT_EQ(b.close(), kFileReadError);
 }
 
+TEST_F(Chain, AStageLeftOutOfTheNextChainKeepsItsLinks)
+{
+    const Spy c{a, log, 'c'};
+    EXPECT_EQ(a.downstream(), &c);
+    EXPECT_EQ(b.upstream(), &a);
+}
+
 TEST_F(Chain, EachControlTravelsUntilAStageBlocksItOrStopsTheNegotiation)
 {
     struct DeviceStage : TransformHW {
@@ -100,7 +107,7 @@ struct WindowSpy : TlineWindow<kLines> {
     using TlineWindow<kLines>::TlineWindow;
     Status postInit() override
     {
-        this->m_passThrough = false;
+        this->m_bypass = false;
         this->m_outFormat.setHeight(this->m_inFormat.m_height * repeats);
         return TlineWindow<kLines>::postInit();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "support/private_environment.h"
 
@@ -63,13 +64,18 @@ TEST(IniFile, ReadsAsWindowsDoes)
     const test::ScratchFolder folder;
     test::writeFile(folder / "a.ini",
                     "[Other]\r\nsize=1\r\n[Dust and Scratch]\r\n;gone=1\r\n Kernel size = +7 px\r\nt1=-0.25\r\n"
-                    "name=\" a=b \"\r\nempty=\r\n");
+                    "name=\" a=b \"\r\nempty=\r\nhuge=-9e99999\r\ntiny=1e-99999\r\nlong=99999999999\r\n");
     const IniSection section{folder / "a.ini", "dust AND scratch"};
     EXPECT_EQ(section.integer("kernel SIZE"), 7);
     EXPECT_EQ(section.real("t1"), -0.25);
     EXPECT_EQ(section.text("name"), " a=b ");
     EXPECT_EQ(section.text("empty"), "");
-    EXPECT_FALSE(section.integer("name"));
+    EXPECT_EQ(std::pair(section.integer("name"), section.real("name")),
+              std::pair(std::optional(0), std::optional(0.0)));
+    EXPECT_FALSE(section.integer("empty") || section.real("empty"));
+    EXPECT_EQ(section.real("huge"), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(section.real("tiny"), 0.0);
+    EXPECT_EQ(section.integer("long"), INT32_MAX);
     EXPECT_FALSE(section.text("size"));
     EXPECT_FALSE(section.text("gone"));
     EXPECT_FALSE((IniSection{folder / "missing.ini", "Other"}.text("size")));

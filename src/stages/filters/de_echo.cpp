@@ -51,8 +51,8 @@ TdeEcho::TdeEcho(cParamRoot* root) : Tbuf5(root), m_useRestrictions(readRestrict
 Status TdeEcho::postInit()
 {
     const std::optional<StreakSettings> settings = settingsForScan();
-    m_passThrough = !settings || !m_inFormat.hasWorkingSamples() || m_inFormat.m_width < kLeastWidthPixels;
-    if (!m_passThrough)
+    m_bypass = !settings || !m_inFormat.hasWorkingSamples() || m_inFormat.m_width < kLeastWidthPixels;
+    if (!m_bypass)
         m_filter.emplace(*settings, m_inFormat.m_width, m_inFormat.m_channels);
     return Tbuf5::postInit();
 }
@@ -85,7 +85,7 @@ std::optional<StreakSettings> TdeEcho::settingsForScan() const
 
 Status TdeEcho::postClose()
 {
-    m_passThrough = true;
+    m_bypass = true;
     m_filter.reset();
     return Tbuf5::postClose();
 }

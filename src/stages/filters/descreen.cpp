@@ -14,7 +14,7 @@ void Tdescreen::set(ParamKey key, ParamValue value)
 
 Status Tdescreen::postInit()
 {
-    m_passThrough = !m_descreen || !m_inFormat.hasWorkingSamples();
+    m_bypass = !m_descreen || !m_inFormat.hasWorkingSamples();
     return Tbuf5::postInit();
 }
 

@@ -30,8 +30,8 @@ void TbiselSharp5::changed(ParamKey key)
 
 Status TbiselSharp5::postInit()
 {
-    m_passThrough = !m_inFormat.hasWorkingSamples() || !getParamBool(kParamSharpenForce);
-    if (!m_passThrough)
+    m_bypass = !m_inFormat.hasWorkingSamples() || !getParamBool(kParamSharpenForce);
+    if (!m_bypass)
         m_filter.start(response(), m_inFormat.m_width, m_inFormat.m_channels);
     return Tsharp::postInit();
 }

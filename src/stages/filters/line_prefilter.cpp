@@ -1,5 +1,7 @@
 #include "stages/filters/line_prefilter.h"
 
+#include <utility>
+
 #include "stages/filters/kernels/convolution.h"
 
 namespace dravix {
@@ -25,12 +27,20 @@ Status TconvFor2400::postInit()
     return m_bypass || m_line.alloc(1) ? kNoError : kMemoryError;
 }
 
-Status TconvFor2400::onLinesAfter(int& lines, TstripBuf& strip)
+// One line from upstream at a time: the scanner's reads and the progress that it reports follow these pulls.
+Status TconvFor2400::pull(int& lines, TstripBuf& strip)
 {
+    if (m_bypass || lines < 0)
+        return Transform::pull(lines, strip);
     const auto convolve = m_convMode == kFiveTaps ? convolveFiveTaps : convolveNineTaps;
-    for (int y = 0; !m_bypass && y < lines; ++y) {
-        std::ranges::copy(strip.lineSamples(y), m_line.lineSamples(0).begin());
-        convolve(strip.lineSamples(y), m_line.lineSamples(0), m_inFormat.m_channels);
+    const int wanted = std::exchange(lines, 0);
+    for (; lines < wanted; ++lines) {
+        int delivered = 1;
+        if (Status status = Transform::pull(delivered, m_line))
+            return status;
+        if (delivered == 0)
+            break;
+        convolve(strip.lineSamples(lines), m_line.lineSamples(0), m_inFormat.m_channels);
     }
     return kNoError;
 }

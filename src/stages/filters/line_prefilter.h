@@ -10,15 +10,15 @@ public:
     explicit TconvFor2400(cParamRoot* root);
 
     void set(ParamKey key, ParamValue value) override;
+    Status pull(int& lines, TstripBuf& strip) override;
 
 protected:
     Status postInit() override;
-    Status onLinesAfter(int& lines, TstripBuf& strip) override;
     Status postClose() override;
 
 private:
     int32_t m_convMode = 0;
-    TstripBuf m_line{m_inFormat};  // the unfiltered copy
+    TstripBuf m_line{m_inFormat};  // the line as it came
 };
 
 }  // namespace dravix

@@ -40,8 +40,8 @@ void TbiselSmooth5::changed(ParamKey key)
 
 Status TbiselSmooth5::postInit()
 {
-    m_passThrough = !m_noiseReduction || !m_inFormat.hasWorkingSamples();
-    if (!m_passThrough) {
+    m_bypass = !m_noiseReduction || !m_inFormat.hasWorkingSamples();
+    if (!m_bypass) {
         const EdgeResponse response{.rise = m_smoothGain, .threshold = m_threshold, .fall = kFadeShare * m_smoothGain};
         m_filter.start(response, m_inFormat.m_width, m_inFormat.m_channels);
     }

@@ -12,8 +12,8 @@ Status TsharpMap::postInit()
 {
     applyAutomaticLevel();
     const double gain = isWanted() ? laplacianGain(strength(), m_inFormat) : 0;
-    m_passThrough = gain == 0;
-    if (!m_passThrough)
+    m_bypass = gain == 0;
+    if (!m_bypass)
         m_deltaTable.emplace(gain);
     return Tsharp::postInit();
 }
@@ -36,7 +36,7 @@ int TsharpMap::strength() const
 
 Status TsharpMap::postClose()
 {
-    m_passThrough = true;
+    m_bypass = true;
     m_deltaTable.reset();
     return Tsharp::postClose();
 }

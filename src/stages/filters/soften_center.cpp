@@ -10,11 +10,11 @@ constexpr double kInchesPerUnitPercent = 1.0 / (100 * kBedUnitsPerInch);
 Status TsoftenCenter::postInit()
 {
     const std::array amounts{getParam(kParamSoftenRed), getParam(kParamSoftenGreen), getParam(kParamSoftenBlue)};
-    m_passThrough = amounts == std::array{0, 0, 0} || !suitsLaplacian(m_inFormat) ||
-                    getParam(kParamImageType) == kImageBitmap || getParamBool(kParamBrelScanEnabled) || !findBand();
+    m_bypass = amounts == std::array{0, 0, 0} || !suitsLaplacian(m_inFormat) ||
+               getParam(kParamImageType) == kImageBitmap || getParamBool(kParamBrelScanEnabled) || !findBand();
 
     m_deltaTables.clear();
-    if (!m_passThrough) {
+    if (!m_bypass) {
         // Grey takes the amount of green.
         for (int amount : m_inFormat.m_channels == 1 ? std::span(amounts).subspan(1, 1) : amounts)
             m_deltaTables.emplace_back(laplacianGain(amount, m_inFormat));
@@ -39,7 +39,7 @@ bool TsoftenCenter::findBand()
 
 Status TsoftenCenter::postClose()
 {
-    m_passThrough = true;
+    m_bypass = true;
     m_deltaTables.clear();
     return Tbuf5::postClose();
 }

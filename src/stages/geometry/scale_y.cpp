@@ -43,8 +43,8 @@ Status TscaleY::postInit()
 {
     if (m_inFormat.m_height < kMinImageExtent)
         return kProgrammerError;
-    m_passThrough = !needsScaling();
-    if (Status status = m_passThrough ? kNoError : prepareScaling())
+    m_bypass = !needsScaling();
+    if (Status status = m_bypass ? kNoError : prepareScaling())
         return status;
     return Tbuf3::postInit();
 }
@@ -85,7 +85,7 @@ Status TscaleY::onLinesAfter(int& lines, TstripBuf&)
 Status TscaleY::pull(int& lines, TstripBuf& strip)
 {
     const Status status = Tbuf3::pull(lines, strip);
-    const bool lastLineOut = !m_passThrough && lines > 0 && m_linesOut == m_outFormat.m_height;
+    const bool lastLineOut = !m_bypass && lines > 0 && m_linesOut == m_outFormat.m_height;
     return status == kNoError && lastLineOut ? drainUpstream() : status;
 }
 

@@ -36,6 +36,27 @@ TEST(LinePrefilterTest, FiltersColourAndCopiesLinesNarrowerThanItsKernel)
     }
 }
 
+// The scanner is read a line at a time while the filter is on, so its progress moves with every line.
+TEST(LinePrefilterTest, PullsOneLineAtATimeAndDeliversWhatCameBeforeTheEnd)
+{
+    FakeBus bus;
+    TconvFor2400 prefilter(bus.root());
+    const auto pass = [&](int mode) {
+        bus.setParam(kParamConv2400Mode, mode);
+        ImageSource source(bus.root(), dot(0, 8000, 9));
+        source.endsAfter = 6;
+        prefilter.connect(&source);
+        const Image result = runPass(prefilter, 4);
+        EXPECT_EQ(result.height(), 6);
+        return std::pair(rowOf(result, 4), source.requests);
+    };
+    const auto [filteredRow, linePulls] = pass(1);
+    EXPECT_THAT(filteredRow, ElementsAre(0, 0, 0, 2000, 6000, 2000, 0, 0, 0));
+    // Four lines; two and the end; the end alone.
+    EXPECT_THAT(linePulls, ElementsAre(1, 1, 1, 1, 1, 1, 1, 1));
+    EXPECT_THAT(pass(0).second, ElementsAre(4, 4, 4));
+}
+
 TEST(DescreenTest, BlursAScreenToItsMean)
 {
     FakeBus bus;

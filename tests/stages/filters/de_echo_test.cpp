@@ -88,6 +88,7 @@ TEST_F(DeEchoTest, RebuildsColourUnderTheRestrictionOfTheIniFile)
     } cases[] = {
         {"", 1, 0, colour(25344, 32768, 38656)},      // from green's detail
         {"0", 3, 0, colour(31488, 38912, 44800)},     // from blue's
+        {"none", 3, 0, colour(31488, 38912, 44800)},  // a word reads as 0
         {"1", 3, 100, colour(19200, 38912, 44800)},   // red is too far from its mean
         {"3", 3, 9999, colour(31488, 32768, 44800)},  // green is not below its mean
         {"9", 3, 9999, colour(31488, 38912, 44800)},  // the usual rule

@@ -148,6 +148,11 @@ TEST_F(DustTest, TheIniFileStandsInForTheScannersRules)
 
     restartWithIni("on/off=1\nKernel size=7\nVolume size=4.5\nt1=10.5\n");
     EXPECT_TRUE(removes(speck(4)));
+    // A switch that is not a number reads as off, and the file's values still count once the caller turns it on.
+    restartWithIni("on/off=yes\nKernel size=7\nVolume size=4.5\nt1=10.5\n");
+    EXPECT_FALSE(bus.getParamBool(kParamDustAndScratchEnabled));
+    bus.setParam(kParamDustAndScratchEnabled, true);
+    EXPECT_TRUE(removes(speck(4)));
     for (int size : {-3, 1, 4, 17}) {
         restartWithIni("on/off=1\nKernel size=" + std::to_string(size));
         EXPECT_TRUE(leavesAlone(*dust, speck(1))) << size;
