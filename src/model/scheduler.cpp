@@ -215,7 +215,7 @@ Status TimageModel::openSizedForOutput()
     m_scan.geomMap->setPixelSize(roundHalfUp(resolution * m_region.extentX),
                                  roundHalfUp(resolution * m_region.extentY));
     m_scan.geomMap->setResolution(resolution);
-    setScalerTargets(m_region.previewWidth, m_region.previewHeight);
+    setScalerTargetSizes(m_region.previewWidth, m_region.previewHeight);
     return openChain();
 }
 

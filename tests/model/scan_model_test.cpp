@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 #include "model/roster.h"
 #include "support/stage_fixtures.h"
 
