@@ -87,8 +87,15 @@ void TimageModel::applyOutputSize()
     m_scan.scaleY->setResolution(resolution);
 }
 
-// Each needs both sides, as a preview is fitted into the target with its shape kept.
+// Each is given its own side; the other, which a preview fits its shape into, follows the geometry stage's keys.
 void TimageModel::setScalerTargets(int width, int height)
+{
+    m_scan.scaleX->setTargetWidth(width);
+    m_scan.scaleY->setTargetHeight(height);
+}
+
+// A scan sized for the output is larger than the preview, which both scalers bring it down to.
+void TimageModel::setScalerTargetSizes(int width, int height)
 {
     m_scan.scaleX->setTargetSize(width, height);
     m_scan.scaleY->setTargetSize(width, height);

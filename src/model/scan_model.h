@@ -141,6 +141,7 @@ private:
     void buildDisplayChain();
     void applyOutputSize();
     void setScalerTargets(int width, int height);
+    void setScalerTargetSizes(int width, int height);
 
     // scheduler.cpp: previews
     bool isBusy() const { return m_state != kModelIdle; }

@@ -215,7 +215,7 @@ Status TimageModel::openSizedForOutput()
     m_scan.geomMap->setPixelSize(roundHalfUp(resolution * m_region.extentX),
                                  roundHalfUp(resolution * m_region.extentY));
     m_scan.geomMap->setResolution(resolution);
-    setScalerTargets(m_region.previewWidth, m_region.previewHeight);
+    setScalerTargetSizes(m_region.previewWidth, m_region.previewHeight);
     return openChain();
 }
 
@@ -262,14 +262,14 @@ Status TimageModel::pumpBands()
         return kNoError;
     }
 
-    const bool allocated = allocateBand(m_band);
-    Status status = allocated ? kNoError : kMemoryError;
-    int lines = m_band.lines();
-    if (allocated)
-        status = pullChain(lines, m_band);
+    // Without a band the run ends at once; its close has already told the progress.
+    if (!allocateBand(m_band))
+        return firstFailure(kMemoryError, finishPreview(false));
 
+    int lines = m_band.lines();
+    Status status = pullChain(lines, m_band);
     if (status != kNoError || lines == 0 || m_endRequested)
-        status = firstFailure(status, finishPreview(allocated && lines == 0));
+        status = firstFailure(status, finishPreview(lines == 0));
     if (!m_bus.getParamBool(kParamSynchronousRun))
         m_bus.fire(kParamPercentDone);
     return status;

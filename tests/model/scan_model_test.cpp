@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "model/roster.h"
 #include "support/stage_fixtures.h"
 
 namespace dravix {
@@ -43,6 +44,30 @@ private:
     void endOutput() override {}
 };
 
+// Announces lines too long for any band of the preview.
+class OverlongLines : public TransformSW {
+public:
+    using TransformSW::TransformSW;
+
+protected:
+    Status postInit() override
+    {
+        m_outFormat.setType(kPixelGrey8);
+        m_outFormat.setWidth(1'500'000'000);
+        return kNoError;
+    }
+};
+
+class OverlongModel : public BareModel {
+public:
+    using BareModel::BareModel;
+
+private:
+    Transform* addDisplayTail(Transform* tail) override { return link(tail, &overlong); }
+
+    OverlongLines overlong{m_root};
+};
+
 TEST(ScanModel, TheSourceIsToldTheDataTypeOnlyWhenTheImageTypeChanges)
 {
     FakeBus bus{{{kParamLastError, 0}}};
@@ -56,6 +81,25 @@ TEST(ScanModel, TheSourceIsToldTheDataTypeOnlyWhenTheImageTypeChanges)
     for (ImageKind type : types)
         bus.put(kParamImageType, type);
     EXPECT_THAT(model.source->told, ElementsAre(kPixelHalftone, kPixelGrey8, kPixelRgb8, kPixelRgb8, kPixelBilevel));
+}
+
+// The run's close tells the progress, and so does the close that the posted error asks for; the failed band itself
+// adds nothing.
+TEST(ScanModel, APreviewWithoutRoomForABandEndsWithAMemoryError)
+{
+    FakeBus bus{{{kParamLastError, 0}, {kParamCancel, 0}}};
+    OverlongModel model(bus.root());
+    bus.listen({kParamPercentDone, kParamLastError});
+    bus.fire({kParamStartup, kParamAnalysisRectDirty, kParamPreview});
+    bus.fire(kParamIdleTick);
+    ASSERT_TRUE(bus.getParamBool(kParamIsBusy));
+
+    bus.heard.clear();
+    bus.fire(kParamIdleTick);
+    EXPECT_FALSE(bus.getParamBool(kParamIsBusy));
+    EXPECT_EQ(bus.getParam(kParamLastError), kMemoryError);
+    std::erase_if(bus.heard, [](ParamKey key) { return key != kParamPercentDone && key != kParamLastError; });
+    EXPECT_THAT(bus.heard, ElementsAre(kParamPercentDone, kParamLastError, kParamPercentDone));
 }
 
 }  // namespace

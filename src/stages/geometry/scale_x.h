@@ -18,6 +18,7 @@ public:
 
     // Each holds until the geometry stage next changes that value.
     void setTargetSize(int32_t width, int32_t height) { m_target.m_pixels = {width, height}; }
+    void setTargetWidth(int32_t width) { m_target.m_pixels[kAxisX] = width; }
     void setResolution(int32_t dotsPerInch) { m_target.m_resolution = dotsPerInch; }
 
 protected:

@@ -20,6 +20,7 @@ public:
 
     // Each holds until the geometry stage next changes that value.
     void setTargetSize(int32_t width, int32_t height) { m_target.m_pixels = {width, height}; }
+    void setTargetHeight(int32_t height) { m_target.m_pixels[kAxisY] = height; }
     void setResolution(int32_t dotsPerInch) { m_target.m_resolution = dotsPerInch; }
 
 protected:

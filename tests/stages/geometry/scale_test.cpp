@@ -110,6 +110,19 @@ TEST_F(Scale, PreviewKeepsThePhysicalShape)
                 ElementsAre(80, 40, 40, 40));
 }
 
+// The image model sets only the width on the horizontal scaler and the height on the vertical one; a preview is
+// fitted into that and the other side that the geometry stage asks for.
+TEST_F(Scale, APreviewFitsIntoItsOwnSideAndTheGeometrysOther)
+{
+    ImageSource source(bus.root(), positions(200, 200));
+    Transform& tail = chain(source, 80, 40, true);
+    scaleX.setTargetWidth(120);
+    scaleY.setTargetHeight(120);
+    const Image result = runPass(tail);
+    EXPECT_EQ(scaleX.getOutputFormat().m_width, 40) << "fitted into 120 by 40";
+    EXPECT_EQ(result.height(), 80) << "fitted into 80 by 120";
+}
+
 TEST_F(Scale, ShortInputGivesAProportionallyShortOutput)
 {
     ImageSource source(bus.root(), positions(10, 100));
