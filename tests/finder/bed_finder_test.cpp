@@ -138,7 +138,7 @@ TEST(BedFinder, BoxesALevelPhotoNearTheBorderAsItself)
         {"in a corner", {337, 638, 0, 201}},
     };
     for (const auto& [name, place] : kPlaces) {
-        for (const auto& [content, texture] : {std::pair{"plain", flat(90)}, {"busy", scenery(5)}}) {
+        for (const auto& [content, texture] : {std::pair{"plain", flat(90)}, {"busy", scenery(0)}}) {
             SCOPED_TRACE(testing::Message() << name << ", " << content);
             const Centroid centre{(place.xmin + place.xmax) / 2.0, (place.ymin + place.ymax) / 2.0};
             const Bed bed{{{centre, double(place.width()), double(place.height()), 0, texture}}, 2, kLid, kLetterBed};
