@@ -196,7 +196,7 @@ void BedSearch::searchRectangles(const Mask& edges, const std::optional<SkewEsti
         if (!region.m_solid)
             TessaryEraseRuns(largeObjects, region.m_runs);
     }
-    const SkewEstimate skewOfEdges = TessaryFindRectangles(m_analysis, largeObjects, edges);
+    const SkewEstimate skewOfEdges = TessaryFindRectangles(m_analysis, largeObjects, edges, m_segmentation.mask);
     reportSkew(skewOfMarks ? combined(*skewOfMarks, skewOfEdges) : skewOfEdges);
 
     weighByEdgeContact(m_analysis, edges);

@@ -125,6 +125,28 @@ TEST(BedFinder, TakesTheBoxOfADocumentInTheCorner)
     EXPECT_THAT(analysis.m_regions, IsEmpty());
 }
 
+// The border is no side of a photo that keeps clear of it, and the bare bed between the two is no photo.
+TEST(BedFinder, BoxesALevelPhotoNearTheBorderAsItself)
+{
+    const struct {
+        const char* name;
+        Box place;
+    } kPlaces[] = {
+        {"an inch from a corner", {75, 375, 75, 275}},
+        {"a quarter inch below the top", {195, 496, 20, 220}},
+        {"mid-bed", {281, 581, 174, 374}},
+        {"in a corner", {337, 638, 0, 201}},
+    };
+    for (const auto& [name, place] : kPlaces) {
+        for (const auto& [content, texture] : {std::pair{"plain", flat(90)}, {"busy", scenery(0)}}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << content);
+            const Centroid centre{(place.xmin + place.xmax) / 2.0, (place.ymin + place.ymax) / 2.0};
+            const Bed bed{{{centre, double(place.width()), double(place.height()), 0, texture}}, 2, kLid, kLetterBed};
+            expectFound(bed, cropped(bed.page().load(kColourBits)));
+        }
+    }
+}
+
 TEST(BedFinder, UnitesSmallMarksAlongTheirSkew)
 {
     Page page(kBed);

@@ -11,6 +11,7 @@
 namespace dravix::zoning {
 
 inline constexpr Box kBed{0, 638, 0, 877};
+inline constexpr Box kLetterBed{0, 638, 0, 826};
 inline constexpr uint8_t kLid = 245;
 
 // The colour at a place, in pixels from a photo's centre along its sides.
@@ -100,6 +101,7 @@ struct Bed {
     std::vector<Photo> photos;
     double noise = 0;  // the standard deviation of each sample
     uint8_t lid = kLid;
+    Box size = kBed;
 
     // Pixels on an edge blend the photo with the lid, as a sensor's do.
     Page page() const
@@ -108,7 +110,7 @@ struct Bed {
         for (const Photo& photo : photos)
             turns.push_back({std::cos(radians(photo.degrees)), std::sin(radians(photo.degrees))});
         std::mt19937 random;
-        return Page(kBed).paint(kBed, [&](int32_t x, int32_t y) {
+        return Page(size).paint(size, [&](int32_t x, int32_t y) {
             std::array<double, 3> light;
             light.fill(lid);
             for (size_t i = 0; i < photos.size(); ++i) {

@@ -189,6 +189,15 @@ TEST(DocumentBox, AThinStripBeyondALongGapIsNoContent)
     EXPECT_EQ(extentWithout({70, 98}), (Interval{0, 70}));
 }
 
+// Across a document in the corner, each column beside its far side holds the two pixels of its near side's edge.
+TEST(DocumentBox, TheContentReachesOverTheFaintEntriesBesideIt)
+{
+    Histogram profile(100, 0);
+    std::fill(profile.begin(), profile.begin() + 30, 2);
+    std::fill(profile.begin() + 30, profile.begin() + 32, 300);
+    EXPECT_EQ(TessaryProfileExtent(emptyBed(), profile, 400), (Interval{0, 32}));
+}
+
 TEST(DocumentBox, MustTouchTheBorderAndHoldSomething)
 {
     const auto boxOfEdges = [](std::initializer_list<Box> boxes) {
@@ -230,20 +239,32 @@ TEST(PrintSizes, TheBonusFallsWithTheError)
     EXPECT_FALSE(TessaryIsNearPrintSize({6.2, 4}));
 }
 
-TEST(Hypotheses, TheBorderStandsInForMissingSides)
+TEST(Hypotheses, TheBorderStandsInForMissingSidesWhereAnObjectReachesIt)
 {
     // A print in the top left corner shows two sides. The other two lines belong to something else.
     Mask edges(kBed);
     for (const Box& line : {Box{0, 450, 300, 301}, {450, 451, 0, 300}, {500, 600, 800, 801}, {600, 601, 700, 800}})
         TessaryPaintRegionRuns(edges, rasterize(rectangleOf(line), kBed).value(), kForeground);
-    TessaryAnalysis analysis = emptyBed();
-    TessaryRectangleHypotheses(analysis, std::array{0.0}, edges);
+    const auto rectanglesOn = [&](const Box& object) {
+        Mask objects(kBed);
+        TessaryPaintRegionRuns(objects, rasterize(rectangleOf(object), kBed).value(), kForeground);
+        TessaryAnalysis analysis = emptyBed();
+        TessaryRectangleHypotheses(analysis, std::array{0.0}, edges, objects);
+        return analysis.m_full_regions;
+    };
 
-    const auto& best = *std::ranges::max_element(analysis.m_full_regions, {}, &TessaryFullRegion::m_confidence);
+    const std::vector<TessaryFullRegion> rectangles = rectanglesOn({0, 450, 0, 300});
+    const auto& best = *std::ranges::max_element(rectangles, {}, &TessaryFullRegion::m_confidence);
     EXPECT_EQ(best.box(), (Box{0, 450, 0, 300}));
     EXPECT_NEAR(best.m_confidence, 750.0 / 950 + 1 + 5, 1e-9);
     EXPECT_TRUE(hasPrintSize(best));
     EXPECT_EQ(borderSidesOf(best), 2);
+
+    // Half of each side on the border must be the object's.
+    EXPECT_THAT(boxesOf(rectanglesOn({0, 225, 0, 150})), testing::Contains(Box{0, 450, 0, 300}));
+    EXPECT_THAT(boxesOf(rectanglesOn({0, 224, 0, 150})), testing::Not(testing::Contains(Box{0, 450, 0, 300})));
+    // An object that keeps clear of the border gets no side there.
+    EXPECT_THAT(rectanglesOn({20, 450, 20, 300}), testing::Each(testing::ResultOf(borderSidesOf, 0)));
 }
 
 TEST(FinalRegions, APolygonThatCrossesNoRowIsCountedAndFailsTheRun)

@@ -24,6 +24,17 @@ Interval longestGap(const Histogram& profile, Interval range, int32_t level)
     return gaps.empty() ? Interval{} : std::ranges::max(gaps, {}, &Interval::length);
 }
 
+// Beyond the side of a document that lies across the profile, each entry holds only the few edge pixels of the two
+// sides that run along it: too few for the level, but more than noise. The content reaches on over them.
+Interval grownOverFaintEntries(const Histogram& profile, Interval content, int32_t noise)
+{
+    while (content.begin > 0 && profile[content.begin - 1] > noise)
+        --content.begin;
+    while (content.end < std::ssize(profile) && profile[content.end] > noise)
+        ++content.end;
+    return content;
+}
+
 bool cutsOffStrip(Interval gap, int32_t strip, int32_t widestStrip)
 {
     return strip <= widestStrip && gap.length() >= kLeastGapToStrip * (strip > 0 ? strip : 0.5);
@@ -108,7 +119,8 @@ Interval TessaryProfileExtent(const TessaryAnalysis& analysis, const Histogram& 
     const int32_t level = noise < noiseLimit - 1 ? (noise + noiseLimit) / 2 : 0;
 
     const std::vector<Interval> filled = stretchesWhere(profile.size(), [&](int32_t i) { return profile[i] > level; });
-    Interval content = filled.empty() ? whole : Interval{filled.front().begin, filled.back().end};
+    Interval content =
+        filled.empty() ? whole : grownOverFaintEntries(profile, {filled.front().begin, filled.back().end}, noise);
     const Interval gap = longestGap(profile, content, noise);
     const int32_t widestStrip = analysis.pixelsIn(kStripInches);
     if (content.begin <= kStripMarginPixels && cutsOffStrip(gap, gap.begin, widestStrip))

@@ -15,6 +15,7 @@ constexpr double kLenientScore = 1.5;
 constexpr double kStrictScore = 1.8;
 constexpr double kScoreAboveWeakSupport = 0.9;
 constexpr double kBorderScoreAboveWeakSupport = 1.05;  // beside a rectangle of print size
+constexpr double kLeastBorderCover = 0.5;              // of a side on the border, by the objects on the bed
 
 // A null side is the image's border.
 struct Sides {
@@ -63,10 +64,35 @@ std::array<Sides, 2> eitherSideOf(const Line& line) { return {{{&line, nullptr},
 
 int32_t lineSumOf(const Sides& pair) { return pair.first->hits + pair.second->hits; }
 
+template <typename CodeAt>
+bool mostlyForeground(Interval span, CodeAt codeAt)
+{
+    int32_t foreground = 0;
+    for (int32_t i = span.begin; i < span.end; ++i)
+        foreground += codeAt(i) == kForeground;
+    return foreground >= kLeastBorderCover * span.length();
+}
+
+// Whether the objects cover the rectangle's sides on the border, so that it may stand for an object that lies against
+// the border or runs past it. The border holds no edges, and a side there would take the hits of a whole line of the
+// rectangle's for its own: without this, the bare bed between an object and the border passes for part of it.
+bool reachesTheBorder(const Hypothesis& hypothesis, const Box& box, const Mask& objects)
+{
+    const Box page = objects.box();
+    const Interval across{box.xmin, box.xmax};
+    const Interval down{box.ymin, box.ymax};
+    const auto onColumn = [&](int32_t x) { return [&, x](int32_t y) { return objects.at(x, y); }; };
+    const auto onRow = [&](int32_t y) { return [&, y](int32_t x) { return objects.at(x, y); }; };
+    return (hypothesis.columns.first || mostlyForeground(down, onColumn(page.xmin))) &&
+           (hypothesis.columns.second || mostlyForeground(down, onColumn(page.xmax - 1))) &&
+           (hypothesis.rows.first || mostlyForeground(across, onRow(page.ymin))) &&
+           (hypothesis.rows.second || mostlyForeground(across, onRow(page.ymax - 1)));
+}
+
 // The rectangles of one skew. The grid must have two lines each way.
 class Hypotheses {
 public:
-    Hypotheses(TessaryAnalysis& analysis, const LineGrid& grid);
+    Hypotheses(TessaryAnalysis& analysis, const LineGrid& grid, const Mask& objects);
 
     bool includePrintSize() const { return m_includePrintSize; }
 
@@ -96,6 +122,7 @@ private:
 
     TessaryAnalysis& m_analysis;
     const LineGrid& m_grid;
+    const Mask& m_objects;
     std::vector<Sides> m_rowPairs;
     std::vector<Sides> m_columnPairs;
     int32_t m_greatestSupport;
@@ -103,9 +130,10 @@ private:
     bool m_includePrintSize = false;
 };
 
-Hypotheses::Hypotheses(TessaryAnalysis& analysis, const LineGrid& grid)
+Hypotheses::Hypotheses(TessaryAnalysis& analysis, const LineGrid& grid, const Mask& objects)
     : m_analysis(analysis),
       m_grid(grid),
+      m_objects(objects),
       m_rowPairs(TessaryEnumerateLinePairs(grid.rows)),
       m_columnPairs(TessaryEnumerateLinePairs(grid.columns)),
       m_greatestSupport(lineSumOf(std::ranges::max(m_rowPairs, {}, lineSumOf)) +
@@ -162,10 +190,10 @@ void Hypotheses::TessaryEmitSkewedRectangles(double skew, double threshold)
 void Hypotheses::emitAgainstBorder(const Hypothesis& hypothesis, double threshold)
 {
     const Rating rating = rate(hypothesis);
-    if (rating.score <= threshold)
+    const Box box = hypothesis.boxIn(m_analysis.page());
+    if (rating.score <= threshold || !reachesTheBorder(hypothesis, box, m_objects))
         return;
-    if (TessaryFullRegion* rectangle =
-            TessaryAddRectangleRegion(m_analysis, hypothesis.boxIn(m_analysis.page()), rating.score)) {
+    if (TessaryFullRegion* rectangle = TessaryAddRectangleRegion(m_analysis, box, rating.score)) {
         rectangle->m_n_rows = rating.printSize;
         rectangle->m_n_columns = hypothesis.sidesOnBorder();
     }
@@ -217,7 +245,8 @@ double borderThreshold(const Hypotheses& hypotheses)
 
 }  // namespace
 
-void TessaryRectangleHypotheses(TessaryAnalysis& analysis, std::span<const double> skews, const Mask& edges)
+void TessaryRectangleHypotheses(TessaryAnalysis& analysis, std::span<const double> skews, const Mask& edges,
+                                const Mask& objects)
 {
     const std::vector<Point> edgePixels = foregroundPixels(edges);
     const auto mostLevel =
@@ -228,7 +257,7 @@ void TessaryRectangleHypotheses(TessaryAnalysis& analysis, std::span<const doubl
         const LineGrid grid = findLines(analysis, edgePixels, skew, rank);
         if (grid.rows.size() < 2 || grid.columns.size() < 2)
             continue;
-        Hypotheses hypotheses(analysis, grid);
+        Hypotheses hypotheses(analysis, grid, objects);
         printSeen = printSeen || hypotheses.includePrintSize();
         hypotheses.TessaryEmitSkewedRectangles(skew, printSeen ? kStrictScore : TessaryHypothesisThreshold(hypotheses));
         if (rank == mostLevel && isLevel(skew))

@@ -7,8 +7,10 @@
 namespace dravix::zoning {
 
 // Appends the rectangles that score well to m_full_regions, with their scores as confidences. When a skew is about
-// level, the rectangles that use the image's border for some of their sides are tried too.
-void TessaryRectangleHypotheses(TessaryAnalysis& analysis, std::span<const double> skews, const Mask& edges);
+// level, the rectangles that use the image's border for some of their sides are tried too, where `objects` (the
+// foreground that stands out from the bed) covers at least half of each such side.
+void TessaryRectangleHypotheses(TessaryAnalysis& analysis, std::span<const double> skews, const Mask& edges,
+                                const Mask& objects);
 
 // A rectangle from here carries two marks, in the fields that the zoning uses for rows and columns of text.
 inline bool hasPrintSize(const TessaryFullRegion& rectangle) { return rectangle.m_n_rows == 1; }

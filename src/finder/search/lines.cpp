@@ -88,7 +88,9 @@ std::span<const LineRecord> around(std::span<const LineRecord> lines, int32_t in
     return lines.subspan(first, std::min<size_t>(index + reach + 1, lines.size()) - first);
 }
 
-// Prefers long lines that stand out from their neighbours, and the later of equals.
+// Prefers long lines that stand out from their neighbours, and the later of equals. Ties are cut to the limit as well,
+// and lines without an edge pixel are all dropped: a striped or an empty bed has hundreds of equal lines, and every
+// two pairs of them would be tried as a rectangle.
 void TessaryKeepStrongestLines(std::vector<int32_t>& selected, std::span<const LineRecord> lines, size_t limit)
 {
     std::vector<double> scores(lines.size());

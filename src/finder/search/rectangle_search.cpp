@@ -33,13 +33,14 @@ Mask rimsOf(const Mask& strokes)
 
 }  // namespace
 
-SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges)
+SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges,
+                                   const Mask& separated)
 {
     Mask objectEdges = edges;
     intersect(objectEdges, objects);
     const SkewCandidates candidates = TessaryEdgeSkewCandidates(analysis, rimsOf(objectEdges));
     analysis.m_rectangle_candidate_count = static_cast<int32_t>(candidates.skews.size());
-    TessaryRectangleHypotheses(analysis, candidates.skews, edges);
+    TessaryRectangleHypotheses(analysis, candidates.skews, edges, separated);
     return {candidates.skews.front(), candidates.confidence};
 }
 

@@ -7,8 +7,10 @@
 namespace dravix::zoning {
 
 // Appends the candidates to m_full_regions and sets m_rectangle_candidate_count to the number of skews it tried. Only
-// the edges inside `objects` vote on the skews. Returns the best skew.
-SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges);
+// the edges inside `objects` vote on the skews; a candidate may use the border for a side only where `separated`, the
+// objects that stand out from the bed, reaches it. Returns the best skew.
+SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges,
+                                   const Mask& separated);
 
 // Raises the confidence of a final region by up to a hundred times when its outline lies on edges, and lowers it when
 // other outlines do so more.
