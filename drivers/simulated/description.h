@@ -38,6 +38,7 @@ struct Optics {
     // What SetGeometry asks of the engine. A scan with demoire on is always to be descreened.
     bool descreen = false;
     TconversionMode conversion = TconversionMode::kNone;
+    bool reportsResolution = true;  // clear: SetGeometry answers 0 dpi, as a careless driver might
 };
 
 struct Electronics {

@@ -366,7 +366,10 @@ private:
                           [&](Scan& scan) {
                               *descreen = description().optics.descreen || demoire;
                               *conversion = static_cast<Conversion>(description().optics.conversion);
-                              return scan.setGeometry(*geometry);
+                              const HRESULT result = scan.setGeometry(*geometry);
+                              if (!description().optics.reportsResolution)
+                                  geometry->m_xResolution = geometry->m_yResolution = 0;
+                              return result;
                           });
     }
 

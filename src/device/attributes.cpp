@@ -249,8 +249,12 @@ void TscanAttribVarn::followDeepPixels()
     if (!m_deepVariants || getParamBool(kParamDeepPixelActive) == m_deepActive)
         return;
     m_deepActive = !m_deepActive;
-    // The feeder's curve has deep variants as the flatbed's has; kept, it would tone fed pages for the other depth.
+    // The blocks of the new depth are asked for now, before anyone hears of the change.
     m_printLinear.m_valid = m_printLinearAdf.m_valid = m_sharpen[kPrint].m_valid = false;
+    printLinear(false);
+    // The feeder's curve has deep variants as the flatbed's has; kept, it would tone fed pages for the other depth.
+    printLinear(true);
+    sharpenCaps(kPrint);
     fireAll(*this, kChosenByDepth);
 }
 

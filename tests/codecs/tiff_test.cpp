@@ -180,6 +180,12 @@ TEST_F(Tiff, AnImageWithoutRowsIsWrittenAsItsDirectoryAlone)
 
 TEST_F(Tiff, MissingFieldsTakeTheirDefaults)
 {
+    // TIFF gives a sample 1 bit when the depth is left out, as bilevel files often do.
+    HandMadeTiff fax = HandMadeTiff{.strip = {0b0111'10'00, 0b1011'0000}}.with({{kCompression, 2}, {kPhotometric, 0}});
+    fax.tags.erase(kBitsPerSample);
+    EXPECT_EQ(read(fax.bytes()), kSuccess);
+    EXPECT_THAT(m_rows, ElementsAre(0x30, 0));
+
     test::writeFile(m_path, HandMadeTiff().with({{kRowsPerStrip, 3}, {kYResolution, 0}}).bytes());
     const cTiffFile file = cTiffFile::openImage(m_path);
     const cTiffLibrary& image = file.library();

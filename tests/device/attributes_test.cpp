@@ -153,6 +153,33 @@ TEST_F(Attributes, ASettingThatChoosesAnotherVariantFiresItsKeys)
     EXPECT_EQ(bus.getParamDouble(kParamPrintGainRed), 1);
 }
 
+TEST_F(Attributes, AChangeOfDepthFetchesTheCurvesAndSharpeningOfTheNewDepthAtOnce)
+{
+    calibration.deepVariants = true;
+    connect();
+    const auto depthBlocksAsked = [&] {
+        std::vector<std::string> names;
+        for (const simulated::Call& call : script.log()) {
+            if (call.name.starts_with("GetPrintLinear") || call.name.starts_with("GetSharpenCaps"))
+                names.push_back(call.name);
+        }
+        script.clearLog();
+        return names;
+    };
+    // Nobody listens to the keys that the change fires, so only the change itself asks the driver.
+    bus.setParam(kParamDeepPixelEnabled, true);
+    EXPECT_THAT(depthBlocksAsked(), ElementsAre("GetPrintLinearDeep", "GetPrintLinearDeep", "GetSharpenCapsDeep",
+                                                "GetSharpenCapsPos", "GetSharpenCapsNeg"));
+    bus.setParam(kParamDeepPixelEnabled, false);
+    EXPECT_THAT(depthBlocksAsked(), ElementsAre("GetPrintLinear", "GetPrintLinearAdf", "GetSharpenCaps",
+                                                "GetSharpenCapsPos", "GetSharpenCapsNeg"));
+    bus.getParam(kParamPrintGainRed);
+    bus.getParam(kParamSharpStrength0);
+    bus.setParam(kParamADFEnabled, true);
+    bus.getParam(kParamPrintGainRed);
+    EXPECT_THAT(depthBlocksAsked(), ElementsAre());
+}
+
 TEST_F(Attributes, ABlockIsKeptOnceItIsValid)
 {
     connect();

@@ -224,5 +224,20 @@ TEST_F(DeviceStages, TheGeometryBringsTheDevicesLimitsAndItsWishForFilters)
     EXPECT_TRUE(offered.m_listsResolutions && offered.m_aboveOptical);
 }
 
+// The resolution is the driver's word, even when it has none to give: the stages after it look before they divide.
+TEST_F(DeviceStages, TheScanCarriesTheResolutionThatTheDriverAnswers)
+{
+    for (const bool reported : {true, false}) {
+        SCOPED_TRACE(reported);
+        scanner->optics.reportsResolution = reported;
+        connect();
+        const Image image = scan();
+        EXPECT_EQ(image.format.m_xResolution, reported ? 300 : 0);
+        EXPECT_EQ(image.format.m_yResolution, reported ? 300 : 0);
+        EXPECT_EQ(image.format.m_area, bargainer.area);
+        EXPECT_LE(worstError(image), 600);
+    }
+}
+
 }  // namespace
 }  // namespace dravix::test

@@ -66,8 +66,9 @@ void cTiffLibrary::readFields()
     if (m_resolutionUnit == 0)
         m_resolutionUnit = kInch;
 
-    // Each value describes its own sample, so a short list leaves the later samples as they were. Depths that cannot
-    // be read make the image invalid.
+    // Each value describes its own sample, so a short list leaves the later samples as they were, and a file without
+    // the list keeps TIFF's own 1 bit a sample, which bilevel files count on. Depths that cannot be read make the image
+    // invalid.
     std::vector<uint32_t> depths;
     if (!findTag(kBitsPerSample))
         return;

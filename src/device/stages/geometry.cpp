@@ -117,9 +117,8 @@ void TgeomVarnHW::describeScan()
     const TgeomControl::Axis &x = m_control.m_x, &y = m_control.m_y;
     m_outFormat.setWidth(x.pixels);
     m_outFormat.setHeight(y.pixels);
-    // Later stages divide by these.
-    m_outFormat.m_xResolution = std::max(x.resolution, 1);
-    m_outFormat.m_yResolution = std::max(y.resolution, 1);
+    m_outFormat.m_xResolution = x.resolution;
+    m_outFormat.m_yResolution = y.resolution;
     m_outFormat.m_xResolutionRest = resolutionRest(x);
     m_outFormat.m_yResolutionRest = resolutionRest(y);
     m_outFormat.m_xScale = m_outFormat.m_yScale = TimageFormat::kFullScalePercent;
