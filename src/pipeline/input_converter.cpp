@@ -38,6 +38,12 @@ void widenWords(Bytes in, Samples out, int significantBits)
         out[i] = static_cast<uint16_t>((in[2 * i + kHigh] << 8 | in[2 * i + 1 - kHigh]) << (16 - significantBits));
 }
 
+// The working layouts and bilevel data, which are delivered byte for byte.
+bool passesAsItIs(PixelType type)
+{
+    return type == kPixelRgb16 || type == kPixelGrey16 || type == kPixelBilevel || type == kPixelHalftone;
+}
+
 }  // namespace
 
 const Ttonemap& deviceGammaCurve()
@@ -92,12 +98,12 @@ void Tconv12::setCodingCurve(const Ttonemap& curve)
 
 Status Tconv12::pull(int& lines, TstripBuf& strip)
 {
-    const bool alreadyWorking = m_inFormat.m_type == m_outFormat.m_type;
-    if (!alreadyWorking && lines > 0 && !m_rawStrip.alloc(lines))
+    const bool asItIs = passesAsItIs(m_inFormat.m_type);
+    if (!asItIs && lines > 0 && !m_rawStrip.alloc(lines))
         return kMemoryError;
-    if (Status status = Transform::pull(lines, alreadyWorking ? strip : m_rawStrip))
+    if (Status status = Transform::pull(lines, asItIs ? strip : m_rawStrip))
         return status;
-    if (!alreadyWorking)
+    if (!asItIs)
         convertLines(lines, strip);
     m_rawDump.append(Bytes(strip.bytes(0, lines)));
     return kNoError;
@@ -126,7 +132,8 @@ void Tconv12::convertLines(int lines, TstripBuf& strip) const
     case kPixelGrey16BigEndian: widenWords<0>(in, out, m_inFormat.m_bitsPerChannel); break;
     case kPixelRgb12LittleEndian:
     case kPixelGrey12LittleEndian: widenWords<1>(in, out, m_inFormat.m_bitsPerChannel); break;
-    // No device sends padded rows, so they are not converted: the lines keep what they held.
+    // No source sends padded rows, indexed pixels or an unknown type, so they are not converted: the lines keep what
+    // they held.
     default: break;
     }
 }

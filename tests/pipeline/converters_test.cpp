@@ -47,9 +47,10 @@ TEST(InputConverter, WidensEveryDeviceLayout)
     EXPECT_NEAR(widened(kPixelBgr8Coded, {0, 0, 128}).at(0, 0), 14264, 2);
 }
 
-TEST(InputConverter, LeavesPaddedRowsUnconvertedButDeliversThem)
+TEST(InputConverter, LeavesLayoutsThatNoSourceSendsUnconvertedButDeliversThem)
 {
-    for (const PixelType type : {kPixelBgr8Padded, kPixelIndexed4Padded, kPixelBilevelPadded, kPixelHalftonePadded}) {
+    for (const PixelType type : {kPixelBgr8Padded, kPixelNone, kPixelGrey8Padded, kPixelIndexed4, kPixelIndexed4Padded,
+                                 kPixelIndexed8, kPixelIndexed8Padded, kPixelBilevelPadded, kPixelHalftonePadded}) {
         FakeBus bus;
         ImageSource source(bus.root(), Image::blank(type, 3, 2));
         Tconv12 converter(bus.root());

@@ -135,11 +135,25 @@ class Commands(ClientTest):
 
     @unittest.skipIf(RUNNER, "the DLL cannot know the client's page raster as a printer")
     def test_prints_to_a_page_raster(self):
-        self.run_client("--file in.tif --print page%d.bmp")
-        page = self.open("page1.bmp")
-        printed = page.crop(ImageChops.invert(page).getbbox())
-        self.assertEqual((page.size, printed.size), ((2550, 3300), (600, 900)))
-        self.assertEqual(quarter_colors(printed), "rgby")
+        # Black and white quarters, in reading order, stay black and white when printed as bilevel.
+        checker = Image.new("RGB", (600, 900), (255, 255, 255))
+        for left, top in ((0, 0), (300, 450)):
+            checker.paste((0, 0, 0), (left, top, left + 300, top + 450))
+        checker.save(self.folder / "checker.tif", dpi=(300, 300))
+
+        def quarter_shades(image):
+            grey = image.convert("L")
+            centres = [(grey.width * x // 4, grey.height * y // 4) for y in (1, 3) for x in (1, 3)]
+            return "".join("k" if grey.getpixel(centre) < 128 else "w" for centre in centres)
+
+        for picture, steps, reading, quarters in (("in.tif", "", quarter_colors, "rgby"),
+                                                  ("checker.tif", "ImageType=VN_BWBITMAP", quarter_shades, "kwwk")):
+            with self.subTest(picture):
+                self.run_client(f"--file {picture} {steps} --print page%d.bmp")
+                page = self.open("page1.bmp")
+                printed = page.crop(ImageChops.invert(page.convert("RGB")).getbbox())
+                self.assertEqual((page.size, printed.size), ((2550, 3300), (600, 900)))
+                self.assertEqual(reading(printed), quarters)
 
     @unittest.skipUnless(RUNNER, "there is no DLL")
     def test_the_dll_exports_four_plain_names_and_needs_no_compiler_runtime(self):

@@ -41,6 +41,8 @@ void reverseLines(const TstripBuf& strip, int lines)
 
 PrinterDest::PrinterDest(cParamRoot* root, platform::PrinterHandle dc) : Tdest(root), m_dc(dc)
 {
+    // A printer draws only the bitmap layout: 8-bit samples in rows padded to four bytes, and bilevel pixels with their
+    // black-and-white colour table. Sixteen-bit samples are not drawn as such, and unpadded rows come out sheared.
     m_outputMode = kLayoutDib;
 }
 
