@@ -14,6 +14,8 @@ STDMETHODIMP CVortan::put_ADFEnabled(LONG value)
         const CMethodGuard guard(*this);
         startTimer(/*slow=*/true);
         setParam(kParamADFEnabled, value);
+        // A set of pages that is broken off here never reaches its end, and no later preview would scan afresh.
+        m_feederResetPending = true;
         return S_OK;
     });
 }
