@@ -123,7 +123,6 @@ void CVortan::previewNextPage()
 
     ++m_feederPage;
     m_feederResetPending = false;
-    m_zoomed = false;
     fire({kParamCacheSpoolReset, kParamPreview});
     ClearSelection();
 }

@@ -370,6 +370,23 @@ TEST_F(ImageCacheTest, FeederPagesComeBackFromTheirFile)
     }
 }
 
+// A zoom into a fed sheet cuts it from memory; the next sheet must still be scanned, or the tray never empties.
+TEST_F(ImageCacheTest, TheSheetAfterAZoomedOneIsScanned)
+{
+    useFeeder();
+    bus.put(kParamADFReady, true);
+    bus.fire(kParamClearRecords);
+    preview();
+    scanRect = {10, 20, 40, 60};
+    bus.fire(kParamZoomed);
+    EXPECT_EQ(sizeOf(runPass(cache)), (Tpoint{40, 30}));
+
+    bus.setParam(kParamCurrentPage, 2);
+    source.image = positions(100, 80, 2);
+    EXPECT_EQ(preview().bytes, source.image.bytes);
+    EXPECT_EQ(source.opens, 2);
+}
+
 TEST_F(ImageCacheTest, PagesKeepTheirLowBytesOnlyWithDeepPixels)
 {
     for (const auto& [deep, sample] : {std::pair{true, 0x1234}, std::pair{false, 0x1200}}) {

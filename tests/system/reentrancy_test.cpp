@@ -108,39 +108,47 @@ protected:
         settle();
     }
 
+    // Runs the sequences of calls that `seed` chooses, and checks that the engine scans properly after each.
+    void tryCalls(int seed)
+    {
+        writeTiff(inputs / "bed.tif", quarters(240, 360));
+        const auto scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
+        scanner->bed = scene;
+        scanner->adapter.holder.lay(scene);
+        scanner->feeder.width = scene.width;
+        scanner->feeder.height = scene.height;
+
+        for (int sequence = 0; sequence < kSequences; ++sequence) {
+            random.seed(seed * kSequences + sequence);
+            history.clear();
+            scanner->feeder.sheets = {{scene}, {scene}, {scene}};
+            sequence == kSequences - 1 ? startWithFile(quarters(240, 360)) : start();
+            vortan->put_AllowedRect({0, 0, 80, 120});
+            vortan->put_PercentScaleDefault(100);
+            runSequence();
+
+            SCOPED_TRACE("sequence " + std::to_string(sequence) + ":\n" + history);
+            returnToPlainScanning();
+            sink->events.clear();
+            preview();
+            ASSERT_THAT(errors(), ::testing::IsEmpty());
+            ASSERT_FALSE(sink->lastImageFile().empty()) << ::testing::PrintToString(sink->codes(Event::kImage));
+            EXPECT_EQ(quarterColors(received()), "rgby");
+            EXPECT_EQ(quarterColors(save()), "rgby");
+        }
+    }
+
     std::mt19937 random;
     std::string history;
     int nesting = 0;
 };
 
-TEST_F(Reentrancy, AnySequenceOfCallsLeavesAnEngineThatScans)
-{
-    writeTiff(inputs / "bed.tif", quarters(240, 360));
-    const auto scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
-    scanner->bed = scene;
-    scanner->adapter.holder.lay(scene);
-    scanner->feeder.width = scene.width;
-    scanner->feeder.height = scene.height;
+TEST_F(Reentrancy, AnySequenceOfCallsLeavesAnEngineThatScans) { tryCalls(GTEST_FLAG_GET(random_seed)); }
 
-    for (int sequence = 0; sequence < kSequences; ++sequence) {
-        random.seed(GTEST_FLAG_GET(random_seed) * kSequences + sequence);
-        history.clear();
-        scanner->feeder.sheets = {{scene}, {scene}, {scene}};
-        sequence == kSequences - 1 ? startWithFile(quarters(240, 360)) : start();
-        vortan->put_AllowedRect({0, 0, 80, 120});
-        vortan->put_PercentScaleDefault(100);
-        runSequence();
+// Seeds that once went wrong, each in a session of its own, as the state left by earlier sequences steers later ones.
+TEST_F(Reentrancy, FeedingThatGoesOnFromAZoomedPageScansEverySheet) { tryCalls(35); }
 
-        SCOPED_TRACE("sequence " + std::to_string(sequence) + ":\n" + history);
-        returnToPlainScanning();
-        sink->events.clear();
-        preview();
-        ASSERT_THAT(errors(), ::testing::IsEmpty());
-        ASSERT_FALSE(sink->lastImageFile().empty()) << ::testing::PrintToString(sink->codes(Event::kImage));
-        EXPECT_EQ(quarterColors(received()), "rgby");
-        EXPECT_EQ(quarterColors(save()), "rgby");
-    }
-}
+TEST_F(Reentrancy, AFeederSwitchedOffWhileItsSheetsArePreviewedLeavesTheFlatbedToTheNextPreview) { tryCalls(49); }
 
 }  // namespace
 }  // namespace dravix::test

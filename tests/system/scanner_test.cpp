@@ -98,13 +98,22 @@ TEST_F(Feeder, SwitchedOffBetweenTwoSheetsItLeavesTheNextPreviewToTheFlatbed)
     }
 }
 
-TEST_F(Feeder, SheetsInTheTrayDoNotMakeAFilmPreviewGoOnForEver)
+TEST_F(Feeder, SheetsInTheTrayDoNotMakeAFilmPreviewOrPrintGoOnForEver)
 {
     scanner->adapter.holder.lay(plainScene(Color::grey(0.3f)));
     startFeeding();
     vortan->put_BrelScanEnabled(1);
     preview();
     EXPECT_EQ(scanner.device().scanCount, 1);
+
+    int pages = 0;
+    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto&) {
+        pages += call == platform::SpoolerCall::kEndPage ? 1 : 0;
+        return pages > 5 ? platform::kSpoolerError : platform::kSpoolerDone;
+    });
+    EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(scanner->feeder.sheets.size(), 3u);
 }
 
 TEST_F(Feeder, PrintsItsSheetsAsOneDocument)

@@ -143,6 +143,8 @@ void TnoRescanCache::prepareOutput()
             return takePart(false);
         m_mode = kCacheServeSelection;
         m_selectionServe = true;
+        // A straightened image is smaller than the area it was turned from, and so is each selection served from it:
+        // the output's size follows the pixels served, or they would be stretched back to the area's.
         if (const Shrinkage shrinkage = m_image.shrinkage; shrinkage != Shrinkage{}) {
             const double percent = getParamDouble(kParamPercentScale);
             publishExtents(percent * shrinkage.x, percent * shrinkage.y);
@@ -151,6 +153,7 @@ void TnoRescanCache::prepareOutput()
         preparePhotoOutput();
     } else {
         takePart((getParamBool(kParamAutoCropEnabled) || isStraighteningOn(*this)) && !getParamBool(kParamADFEnabled));
+        // Whatever the mode: after a release the lines would otherwise be recorded as they pass, and leave uncut.
         if (m_active && !m_image)
             m_mode = kCacheRecordAtOpen;
     }
@@ -164,6 +167,8 @@ void TnoRescanCache::preparePhotoOutput()
         m_photoCountdown = 1;
 
     const bool nextSheetDue = m_image && feeder && getParamBool(kParamADFReady) && m_photoCountdown == 0;
+    // Also after a release: the lines would otherwise be recorded as they pass, at a resolution chosen for an earlier
+    // job.
     if ((!m_image && m_mode != kCacheRecordAtOpen) || nextSheetDue) {
         fire(kParamClearRecords);
         m_mode = kCacheRecordAtOpen;

@@ -159,5 +159,14 @@ TEST_F(PrintExposure, FollowsTheDevicesTargetsAndPresetsDoNotPileUp)
     EXPECT_EQ(highlight(), 10);
 }
 
+TEST_F(PrintExposure, APresetReadsBackAsPut)
+{
+    EXPECT_EQ(bus.getParam(kParamCrudeExposure), CE_NORMAL);
+    for (const int preset : {CE_DARKEST, CE_LIGHTER, CE_NORMAL, CE_LIGHTEST}) {
+        bus.setParam(kParamCrudeExposure, preset);
+        EXPECT_EQ(bus.getParam(kParamCrudeExposure), preset);
+    }
+}
+
 }  // namespace
 }  // namespace dravix::test

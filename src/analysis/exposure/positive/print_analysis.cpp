@@ -88,6 +88,7 @@ ParamValue TautoColorPrint::get(ParamKey key)
     switch (key) {
     case kParamBrightness: return getBrightness();
     case kParamContrast: return getContrast();
+    case kParamCrudeExposure: return m_crudeExposure;
     default: return {};
     }
 }
@@ -141,6 +142,7 @@ Adjustments TautoColorPrint::defaultAdjustments() const
 // A preset starts from the reset settings, so that presets do not pile up.
 void TautoColorPrint::applyPreset(int preset)
 {
+    m_crudeExposure = preset;
     fire(kParamResetTone);
     setShadowAdjust(shadowFromBlackPoint(m_blackOffset, m_scales.shadow));
     fire(kParamShadow);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/exposure/positive/positive_analysis.h"
+#include "dravix/enums.h"
 
 namespace dravix {
 
@@ -37,6 +38,7 @@ private:
     bool m_adfEnabled = false;
     int m_whiteTarget = kDefaultWhiteTarget;  // the level at which the device sees white paper
     int m_blackOffset = 0;                    // the black point for pages from the feeder
+    int m_crudeExposure = CE_NORMAL;          // the preset last put, so that a caller can read it back
     Ttonemap m_grayMap;
 };
 
