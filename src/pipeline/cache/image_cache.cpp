@@ -165,6 +165,9 @@ void TnoRescanCache::preparePhotoOutput()
 
     const bool nextSheetDue = m_image && feeder && getParamBool(kParamADFReady) && m_photoCountdown == 0;
     if ((!m_image && m_mode != kCacheRecordAtOpen) || nextSheetDue) {
+        // Photos that the caller placed on the glass before it was scanned stay, and each is scanned on its own.
+        if (!feeder && getParam(kParamNumberOfPhotos) > 0)
+            return takePart(false);
         fire(kParamClearRecords);
         m_mode = kCacheRecordAtOpen;
         if (m_adfFlag)
