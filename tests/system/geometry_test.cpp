@@ -350,6 +350,33 @@ TEST_F(Geometry, PhotosAddedByHandKeepTheirRectangleTurnAndType)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
+// Before any preview the frame has a pixel for every ten bed units. The first photo is the mark with 30 bed units
+// round it, the second a blank patch; in either order, each comes from its own place.
+TEST_F(Geometry, PhotosAddedByHandWithoutAPreviewAreEachSavedFromTheirOwnPlace)
+{
+    for (const Source source : {Source::kFile, Source::kBed}) {
+        startWith(source);
+        photos->put_MultiPhotoEnabled(1);
+        ASSERT_EQ(get(&IVortan::get_DrawRect), (tagRECT{0, 0, 60, 90}));
+        photos->AddPhoto({12, 27, 30, 42});
+        photos->AddPhoto({2, 2, 14, 10});
+
+        for (const LONG photo : {0, 1, 0}) {
+            SCOPED_TRACE(testing::Message() << int(source) << ", photo " << photo);
+            photos->put_CurrentPhoto(photo);
+            if (photo == 0) {
+                expectSavedMark(30);
+            } else {
+                const Image blank = save();
+                EXPECT_EQ(boundsOf(blank), (tagRECT{0, 0, 120, 80}));
+                EXPECT_EQ(darkBox(blank), (tagRECT{120, 80, 0, 0}));
+            }
+        }
+        EXPECT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), 2);
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
 TEST_F(Geometry, TheSelectionFollowsFromTheGlassToAFeederOfAnotherSize)
 {
     struct Case {

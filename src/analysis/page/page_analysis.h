@@ -55,6 +55,7 @@ private:
     void publishRegions(const PhotoList& photos);
 
     // The way of the lines: page_analysis_pass.cpp.
+    bool photosStand() const;
     void setUpPass();
     void takeLine(std::span<const uint16_t> line);
     void feedFinders();

@@ -33,9 +33,17 @@ Status TpageAnalysis::postInit()
     m_pass.reset();
     m_bypass = m_bypass || !canBeAnalysed(m_inFormat);
     // A result stands until a new job. The cache starts one for the next sheet only after an output is announced.
-    if (!m_bypass && m_analysePass && m_cropRect.isEmpty())
+    if (!m_bypass && m_analysePass && m_cropRect.isEmpty() && !photosStand())
         setUpPass();
     return kNoError;
+}
+
+// Photos on a page that has had no preview stand until a new job as well, whether the caller placed them or an earlier
+// output found them.
+bool TpageAnalysis::photosStand() const
+{
+    return !getParamBool(kParamPreviewValid) && getParamBool(kParamMultiPhotoEnabled) &&
+           getParam(kParamNumberOfPhotos) > 0;
 }
 
 void TpageAnalysis::setUpPass()

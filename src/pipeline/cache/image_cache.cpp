@@ -170,6 +170,9 @@ void TnoRescanCache::preparePhotoOutput()
     // Also after a release: the lines would otherwise be recorded as they pass, at a resolution chosen for an earlier
     // job.
     if ((!m_image && m_mode != kCacheRecordAtOpen) || nextSheetDue) {
+        // Photos that the caller placed on the glass before it was scanned stay, and each is scanned on its own.
+        if (!feeder && getParam(kParamNumberOfPhotos) > 0)
+            return takePart(false);
         fire(kParamClearRecords);
         m_mode = kCacheRecordAtOpen;
         if (m_adfFlag)
