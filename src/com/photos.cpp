@@ -29,7 +29,10 @@ STDMETHODIMP CVortan::put_CurrentPhoto(LONG value)
         if (getParamBool(kParamPreviewValid) && isSelectionMade())
             fire(kParamStoreRecord);
         setParam(kParamCurrentPhoto, saturateTo(int64_t{value} + 1));
-        runUntilIdle();
+        // The model runs to the end only inside a synchronous run; otherwise the timer brings the preview up to
+        // date after the put returns. The cache hears it either way: from a fed sheet without a preview, it then
+        // serves the current photo rather than the whole sheet, and counts the photos until the next sheet.
+        fire(kParamRunUntilIdle);
     };
     return callOutsideRun(kGuarded, [&] { return withTimerStopped(changePhoto); });
 }

@@ -175,6 +175,22 @@ TEST_F(Photos, SeveralMirroredOnesAreEachLevelled)
     }
 }
 
+TEST_F(Photos, ThePreviewOfAnotherPhotoComesOnTheTimer)
+{
+    startWith(threeOnTheBed(), false);
+    findSeveral();
+    preview();
+    const auto bands = [&] {
+        return std::ranges::count_if(sink->events,
+                                     [](const Event& event) { return event.isImage(VN_IMAGECALLBACK_DIB_BUFFER); });
+    };
+    const auto before = bands();
+    photos->put_CurrentPhoto(1);
+    EXPECT_EQ(bands(), before);
+    settle();
+    EXPECT_GT(bands(), before);
+}
+
 // The preview's resolution, 28.4 dpi, is far from a whole number.
 TEST_P(PhotosFromEitherSource, SeveralComeOneByOneWithOrWithoutAutomaticCrop)
 {
