@@ -7,12 +7,25 @@
 namespace dravix {
 namespace {
 
+// Where the rectangle reaches past the file, it gets what the glass of a scanner gives there: white.
+constexpr uint8_t kOffImageByte = 0xFF;
+
+// An edge of the format's area; past the image the area goes on at the image's pitch.
+int areaEdge(int pixel, int extent, int start, int end)
+{
+    const int inside = std::clamp(pixel, 0, extent);
+    const int edge = Ttonemap::mapLinear(inside, 0, extent, start, end);
+    if (pixel == inside || extent == 0)
+        return edge;
+    return edge + roundHalfUp(static_cast<double>(pixel - inside) * (end - start) / extent);
+}
+
 // The part of the format's area that lies under these of its pixels.
 Trect areaUnder(const Trect& pixels, const TimageFormat& format)
 {
     const Trect& area = format.m_area;
-    const auto row = [&](int y) { return Ttonemap::mapLinear(y, 0, format.m_height, area.m_top, area.m_bottom); };
-    const auto column = [&](int x) { return Ttonemap::mapLinear(x, 0, format.m_width, area.m_left, area.m_right); };
+    const auto row = [&](int y) { return areaEdge(y, format.m_height, area.m_top, area.m_bottom); };
+    const auto column = [&](int x) { return areaEdge(x, format.m_width, area.m_left, area.m_right); };
     return {row(pixels.m_top), column(pixels.m_left), row(pixels.m_bottom), column(pixels.m_right)};
 }
 
@@ -20,12 +33,7 @@ Trect areaUnder(const Trect& pixels, const TimageFormat& format)
 
 Tcrop::Tcrop(cParamRoot* root) : TbandStage(root) { listen(kParamScanRect); }
 
-void Tcrop::changed(ParamKey)
-{
-    m_cropRect = getParamRect(kParamScanRect);
-    m_cropRect.m_left = std::max(0, m_cropRect.m_left);
-    m_cropRect.m_top = std::max(0, m_cropRect.m_top);
-}
+void Tcrop::changed(ParamKey) { m_cropRect = getParamRect(kParamScanRect); }
 
 Status Tcrop::preInit()
 {
@@ -46,11 +54,10 @@ Trect Tcrop::cropInPixels() const
     const Tpoint offset = getParamPoint(kParamScanOffset);
     onBed.offset(offset.x, offset.y);
 
-    const auto row = [&](double y) { return roundHalfUp(scanned.m_yResolution * y * kInchesPerBedUnit); };
-    const auto column = [&](double x) { return roundHalfUp(scanned.m_xResolution * x * kInchesPerBedUnit); };
-    Trect pixels{row(onBed.m_top), column(onBed.m_left), row(onBed.m_bottom), column(onBed.m_right)};
-    pixels.intersect({0, 0, m_inFormat.m_height, m_inFormat.m_width});
-    return pixels;
+    // An edge above or left of the file rounds as one below or right of it does.
+    const auto row = [&](double y) { return roundHalfAway(scanned.m_yResolution * y * kInchesPerBedUnit); };
+    const auto column = [&](double x) { return roundHalfAway(scanned.m_xResolution * x * kInchesPerBedUnit); };
+    return {row(onBed.m_top), column(onBed.m_left), row(onBed.m_bottom), column(onBed.m_right)};
 }
 
 Status Tcrop::postInit()
@@ -61,8 +68,11 @@ Status Tcrop::postInit()
     if (!m_active || m_inFormat.m_area == m_cropRect)
         return kNoError;
 
+    // The output keeps the rectangle's size wherever it lies, so that the scalers have nothing to stretch.
     m_pixels = cropInPixels();
-    if (m_pixels.isEmpty())
+    m_onImage = m_pixels;
+    m_onImage.intersect({0, 0, m_inFormat.m_height, m_inFormat.m_width});
+    if (m_onImage.isEmpty())
         return kProgrammerError;
     m_bypass = false;
     m_outFormat.setWidth(m_pixels.width());
@@ -71,17 +81,27 @@ Status Tcrop::postInit()
     return TbandStage::postInit();
 }
 
+// Lines above and below the image are made here, without reading.
 Status Tcrop::readBand(int& lines)
 {
-    while (m_linesSkipped < m_pixels.m_top) {
-        int skipped = m_pixels.m_top - m_linesSkipped;
+    if (m_linesDone < firstImageLine()) {
+        lines = std::min(lines, firstImageLine() - m_linesDone);
+        return kNoError;
+    }
+    if (m_linesDone >= endOfImageLines()) {
+        lines = std::min(lines, m_pixels.height() - m_linesDone);
+        return kNoError;
+    }
+
+    while (m_linesSkipped < m_onImage.m_top) {
+        int skipped = m_onImage.m_top - m_linesSkipped;
         if (Status status = readReportingProgress(skipped))
             return status;
         if (skipped == 0)
             break;
         m_linesSkipped += skipped;
     }
-    lines = std::min(lines, m_pixels.height() - m_linesDone);
+    lines = std::min(lines, endOfImageLines() - m_linesDone);
     return lines > 0 ? readReportingProgress(lines) : kNoError;
 }
 
@@ -95,15 +115,25 @@ Status Tcrop::readReportingProgress(int& lines)
 
 void Tcrop::convertLine(const TstripBuf& band, int y, const TstripBuf& strip, int out)
 {
-    const std::span<const uint8_t> rest(band.bytePtr(m_pixels.m_left, y), std::to_address(band.line(y).end()));
     const std::span<uint8_t> line = strip.line(out);
-    std::copy_n(rest.begin(), std::min(rest.size(), line.size()), line.begin());
+    std::ranges::fill(line, kOffImageByte);
+    const int lineOfOutput = m_linesDone + y;
+    if (lineOfOutput < firstImageLine() || lineOfOutput >= endOfImageLines())
+        return;
+
+    const size_t pixelBytes = m_inFormat.m_bytesPerPixel;
+    const size_t before = static_cast<size_t>(m_onImage.m_left - m_pixels.m_left) * pixelBytes;
+    const size_t across = static_cast<size_t>(m_onImage.width()) * pixelBytes;
+    std::copy_n(band.bytePtr(m_onImage.m_left, y), std::min(across, line.size() - before), line.begin() + before);
 }
 
 Status Tcrop::postClose()
 {
-    if (!m_bypass)
-        m_outFormat.setHeight(std::clamp(m_inFormat.m_height - m_pixels.m_top, 0, m_pixels.height()));
+    if (!m_bypass) {
+        // A file that ended early ends the output there.
+        const int onImage = std::clamp(m_inFormat.m_height - m_onImage.m_top, 0, m_onImage.height());
+        m_outFormat.setHeight(onImage < m_onImage.height() ? firstImageLine() + onImage : m_pixels.height());
+    }
     return TbandStage::postClose();
 }
 

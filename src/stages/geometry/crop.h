@@ -22,9 +22,13 @@ protected:
 private:
     Trect cropInPixels() const;
     Status readReportingProgress(int& lines);
+    // Output lines above the image, and the first line below it.
+    int firstImageLine() const { return m_onImage.m_top - m_pixels.m_top; }
+    int endOfImageLines() const { return m_onImage.m_bottom - m_pixels.m_top; }
 
     Trect m_cropRect;  // bed units
-    Trect m_pixels;    // the same in this pass's input
+    Trect m_pixels;    // the same in this pass's input, also where it reaches past the image
+    Trect m_onImage;   // the part of it that lies on the image
     bool m_active = false;
     int m_linesSkipped = 0;
 };

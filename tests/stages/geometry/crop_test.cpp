@@ -41,12 +41,33 @@ TEST_F(Crop, SavesTheSelectedAreaAtAnyResolution)
     }
 }
 
-TEST_F(Crop, ClipsToTheImageAndRefusesAnAreaOffIt)
+constexpr Rgb kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+
+// As a scanner's glass would, the file gives white wherever the area reaches past it.
+TEST_F(Crop, KeepsTheAreaPastTheImageWhiteAndRefusesAnAreaOffIt)
 {
     Image result;
     ASSERT_EQ(cut({-5, 30, 70, 90}, positions(50, 40), result), kNoError);
-    EXPECT_EQ(result.bytes, Image::rgb(20, 40, [](int x, int y) { return Rgb{30 + x, y, 40000}; }).bytes);
+    EXPECT_EQ(result.bytes, Image::rgb(60, 75, [](int x, int y) {
+                                return x < 20 && y >= 5 && y < 45 ? Rgb{30 + x, y - 5, 40000} : kWhite;
+                            }).bytes);
     EXPECT_EQ(cut({10, 60, 20, 90}, positions(50, 40), result), kProgrammerError);
+}
+
+// The scalers are asked for the whole area; the part on the image must not be stretched to fill it.
+TEST_F(Crop, SavesAnAreaPastTheImageAtItsOwnSize)
+{
+    Image file = positions(100, 100);
+    file.format.m_xResolution = file.format.m_yResolution = 100;
+    bus.setParamRect(kParamScannerSelectionRect, {150, 150, 450, 450});
+    bus.setParam(kParamFinalResolution, 100);
+    const Image saved = save(file);
+    ASSERT_EQ(saved.width(), 100);
+    ASSERT_EQ(saved.height(), 100);
+    EXPECT_EQ(saved.rgbAt(0, 0), (Rgb{50, 50, 40000}));
+    EXPECT_EQ(saved.rgbAt(49, 49), (Rgb{99, 99, 40000}));
+    for (const auto& [x, y] : {std::pair{50, 0}, {0, 50}, {99, 99}})
+        EXPECT_EQ(saved.rgbAt(x, y), kWhite) << x << ", " << y;
 }
 
 TEST_F(Crop, DecidesAnewForEachPass)
