@@ -8,6 +8,9 @@
 
 namespace dravix {
 
+// Each byte of a white pixel in the layouts that travel between stages, and of a new strip.
+inline constexpr uint8_t kWhiteByte = 0xFF;
+
 // A block of whole lines: the unit in which an image travels down a chain. Its format is borrowed, normally from the
 // stage that owns it, and always decides how the lines are addressed.
 class TstripBuf {

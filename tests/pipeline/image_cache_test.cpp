@@ -181,6 +181,20 @@ TEST_F(ImageCacheTest, AFeederOutputAndZoomAreCutFromTheHeldPage)
     EXPECT_EQ(source.opens, 1);
 }
 
+// The scalers are asked for the whole selection, and would stretch what lies on the file to fill it.
+TEST_F(ImageCacheTest, ASelectionReachingPastAFileKeepsItsSizeAndIsWhiteBeyondIt)
+{
+    bus.put(kParamFromFileSource, true);
+    bus.put(kParamHwAdfFlag, false);
+    preview();
+    scanRect = {-10, 80, 100, 120};
+    EXPECT_EQ(
+        output().bytes,
+        Image::rgb(40, 110, [](int x, int y) {
+            return x < 20 && y >= 10 && y < 90 ? Rgb{256 * (80 + x), 256 * (y - 10), 0} : Rgb{0xFFFF, 0xFFFF, 0xFFFF};
+        }).bytes);
+}
+
 TEST_F(ImageCacheTest, AZoomIntoAFileShowsTheZoomedArea)
 {
     bus.put(kParamFromFileSource, true);

@@ -45,15 +45,24 @@ TstripBuf CachedImage::rows() const
     return {m_format, m_format.m_height, m_bitmapStorage ? m_bitmapStorage.get() : block.data()};
 }
 
-Trect CachedImage::pixelsUnder(const Trect& area) const
+Trect CachedImage::pixelsReachedBy(const Trect& area) const
 {
+    // An edge above or left of the image rounds as one below or right of it does.
     const auto across = [&](double units) {
-        return roundHalfUp(units * shrinkage.x * m_format.exactXResolution() / kBedUnitsPerInch);
+        return roundHalfAway(units * shrinkage.x * m_format.exactXResolution() / kBedUnitsPerInch);
     };
     const auto down = [&](double units) {
-        return roundHalfUp(units * shrinkage.y * m_format.exactYResolution() / kBedUnitsPerInch);
+        return roundHalfAway(units * shrinkage.y * m_format.exactYResolution() / kBedUnitsPerInch);
     };
-    Trect pixels{down(area.m_top), across(area.m_left), down(area.m_bottom), across(area.m_right)};
+    const Trect pixels{down(area.m_top), across(area.m_left), down(area.m_bottom), across(area.m_right)};
+    Trect onImage = pixels;
+    onImage.intersect(bounds());
+    return onImage.isEmpty() ? Trect{} : pixels;
+}
+
+Trect CachedImage::pixelsUnder(const Trect& area) const
+{
+    Trect pixels = pixelsReachedBy(area);
     pixels.intersect(bounds());
     return pixels.isEmpty() ? Trect{} : pixels;
 }
@@ -62,10 +71,21 @@ void CachedImage::copyLines(const Trect& window, int firstLine, int lines, const
 {
     const TstripBuf source = rows();
     const size_t pixelBytes = m_format.m_bytesPerPixel;
+    Trect onImage = window;
+    onImage.intersect(bounds());
+    const size_t before = static_cast<size_t>(std::max(onImage.m_left - window.m_left, 0)) * pixelBytes;
+    const size_t across = static_cast<size_t>(std::max(onImage.width(), 0)) * pixelBytes;
     for (int y = 0; y < lines; ++y) {
-        const std::span<const uint8_t> line = source.line(window.m_top + firstLine + y);
-        std::ranges::copy(line.subspan(window.m_left * pixelBytes, window.width() * pixelBytes),
-                          target.line(y).begin());
+        const std::span<uint8_t> line = target.line(y).first(static_cast<size_t>(window.width()) * pixelBytes);
+        const int row = window.m_top + firstLine + y;
+        if (row < onImage.m_top || row >= onImage.m_bottom) {
+            std::ranges::fill(line, kWhiteByte);
+            continue;
+        }
+        const auto onImageBytes = source.line(row).subspan(onImage.m_left * pixelBytes, across);
+        std::ranges::fill(line.first(before), kWhiteByte);
+        std::ranges::copy(onImageBytes, line.begin() + before);
+        std::ranges::fill(line.subspan(before + across), kWhiteByte);
     }
 }
 

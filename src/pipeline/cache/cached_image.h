@@ -36,8 +36,10 @@ public:
     Trect bounds() const { return {0, 0, m_format.m_height, m_format.m_width}; }
     // The pixels under a rectangle given in bed units from the image's corner; empty when it misses the image.
     Trect pixelsUnder(const Trect& area) const;
+    // The same, but as far as the rectangle reaches past the image's edges.
+    Trect pixelsReachedBy(const Trect& area) const;
 
-    // Copies the lines of `window`, from `firstLine` of it on.
+    // Copies the lines of `window`, from `firstLine` of it on; what lies past the image comes out white.
     void copyLines(const Trect& window, int firstLine, int lines, const TstripBuf& target) const;
 
     // The selection map measures a straightened preview as it was before the turn; this says what is left of that.

@@ -108,7 +108,14 @@ Status TnoRescanCache::readWholeImage(CachedImage& image)
 void TnoRescanCache::startServing()
 {
     const bool selection = m_mode == kCacheServeSelection || (m_zoomed && !m_adfFlag);
-    m_window = selection ? m_image.pixelsUnder(getParamRect(kParamScanRect)) : m_image.bounds();
+    // A selection from a file keeps its size where it reaches past the file, as it would on a scanner's glass, or the
+    // scalers would stretch what is on the file to fill it.
+    const Trect scanRect = getParamRect(kParamScanRect);
+    if (!selection)
+        m_window = m_image.bounds();
+    else
+        m_window =
+            getParamBool(kParamFromFileSource) ? m_image.pixelsReachedBy(scanRect) : m_image.pixelsUnder(scanRect);
     m_inFormat = m_outFormat = m_image.format();
     m_outFormat.setWidth(m_window.width());
     m_outFormat.setHeight(m_window.height());

@@ -7,9 +7,6 @@
 namespace dravix {
 namespace {
 
-// Where the rectangle reaches past the file, it gets what the glass of a scanner gives there: white.
-constexpr uint8_t kOffImageByte = 0xFF;
-
 // An edge of the format's area; past the image the area goes on at the image's pitch.
 int areaEdge(int pixel, int extent, int start, int end)
 {
@@ -115,8 +112,9 @@ Status Tcrop::readReportingProgress(int& lines)
 
 void Tcrop::convertLine(const TstripBuf& band, int y, const TstripBuf& strip, int out)
 {
+    // Where the rectangle reaches past the file, it gets what the glass of a scanner gives there.
     const std::span<uint8_t> line = strip.line(out);
-    std::ranges::fill(line, kOffImageByte);
+    std::ranges::fill(line, kWhiteByte);
     const int lineOfOutput = m_linesDone + y;
     if (lineOfOutput < firstImageLine() || lineOfOutput >= endOfImageLines())
         return;
