@@ -14,7 +14,7 @@ int areaEdge(int pixel, int extent, int start, int end)
     const int edge = Ttonemap::mapLinear(inside, 0, extent, start, end);
     if (pixel == inside || extent == 0)
         return edge;
-    return edge + roundHalfUp(static_cast<double>(pixel - inside) * (end - start) / extent);
+    return edge + roundHalfAway(static_cast<double>(pixel - inside) * (end - start) / extent);
 }
 
 // The part of the format's area that lies under these of its pixels.
