@@ -86,7 +86,10 @@ STDMETHODIMP CVortan::put_Mirror(LONG value)
 {
     return callOrDefer(kDeferMirror, value, [&] {
         setParam(kParamMirror, value);
-        runUntilIdle();
+        // Inside a synchronous run the model finishes the preview here, and that run ends with the put; otherwise the
+        // put returns at once and the timer brings the preview up to date, as after a turn.
+        fire(kParamRunUntilIdle);
+        m_synchronousRun = false;
     });
 }
 

@@ -139,12 +139,6 @@ void CVortan::TimerProc()
     });
 }
 
-void CVortan::runUntilIdle()
-{
-    const ScopedValue synchronous(m_synchronousRun);
-    fire(kParamRunUntilIdle);
-}
-
 ParamValue CVortan::get(ParamKey key)
 {
     switch (key) {

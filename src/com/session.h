@@ -304,7 +304,6 @@ private:
     void stopTimer() { m_timer.reset(); }
     void TimerProc();
     bool isBusy() const { return getParamBool(kParamIsBusy); }
-    void runUntilIdle();
 
     // deferred.cpp
     bool deferIfBusy(DeferredCommand command, LONG argument = 0);
