@@ -110,9 +110,8 @@ void CVortan::continueMultiPagePreview()
         return;
     // A zoom that no preview of the tray went before scans a sheet of which the cache keeps nothing, so it cannot
     // begin a set of pages: the sheets left wait for the next preview.
-    if (m_zoomed && m_feederResetPending)
-        return;
-    if (nextScanFeedsASheet())
+    const bool zoomOutsideASet = m_zoomed && m_feederResetPending;
+    if (nextScanFeedsASheet() && !zoomOutsideASet)
         previewNextPage();
     else
         returnToFirstPage();
