@@ -108,7 +108,10 @@ void CVortan::continueMultiPagePreview()
 {
     if (getParamBool(kParamHwAdfFlag))
         return;
-    if (nextScanFeedsASheet())
+    // A zoom that no preview of the tray went before scans a sheet of which the cache keeps nothing, so it cannot
+    // begin a set of pages: the sheets left wait for the next preview.
+    const bool zoomOutsideASet = m_zoomed && m_feederResetPending;
+    if (nextScanFeedsASheet() && !zoomOutsideASet)
         previewNextPage();
     else
         returnToFirstPage();

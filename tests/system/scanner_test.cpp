@@ -76,6 +76,25 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
     EXPECT_FALSE(get(&IVortan::get_CanUnZoom));
 }
 
+// Nothing of a zoom's sheet is kept, so the pages begin with the preview after it.
+TEST_F(Feeder, AZoomBeforeAnyPreviewTakesOneSheetAndTheNextPreviewKeepsTheRest)
+{
+    startFeeding();
+    vortan->put_SelectionRect({20, 20, 120, 120});
+    vortan->Zoom();
+    settle();
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(scanner->feeder.sheets.size(), 2u);
+
+    preview();
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 2);
+    for (const char* colors : {"gggg", "bbbb"}) {
+        EXPECT_EQ(quarterColors(save()), colors);
+        vortan->NextPageADFMultiPagePreview();
+    }
+}
+
 TEST_F(Feeder, SwitchedOffBetweenTwoSheetsItLeavesTheNextPreviewToTheFlatbed)
 {
     startFeeding();
