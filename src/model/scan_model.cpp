@@ -23,9 +23,10 @@ TimageModel::~TimageModel()
 // Fired by the session's start-up, and again whenever the medium changes.
 void TimageModel::onStartup()
 {
-    // Inside a pull the stages of the chain are on the call stack, so they stay as they are and the next job links its
-    // own. Between the steps of a run the chain is linked anew, and the run goes on through it.
-    if (makeSource() && !isDrivingChain()) {
+    // Inside a step or a pull, stages are on the call stack (a sink may start up from an event sent in the middle of
+    // one), so they stay as they are and the next job links its own. Between the steps of a run the chain is linked
+    // anew, and the run goes on through it.
+    if (makeSource() && m_stepping == 0 && !isDrivingChain()) {
         if (m_bus.getParamBool(kParamSmoothRebuild))
             m_scan.renewSmoothing(m_bus);
         buildDisplayChain();
