@@ -150,6 +150,8 @@ TEST_F(Reentrancy, FeedingThatGoesOnFromAZoomedPageScansEverySheet) { tryCalls(3
 
 TEST_F(Reentrancy, AFeederSwitchedOffWhileItsSheetsArePreviewedLeavesTheFlatbedToTheNextPreview) { tryCalls(49); }
 
+TEST_F(Reentrancy, AFeederSwitchedOffInTheMiddleOfASetOfPagesLeavesTheNextPreviewToTheFlatbed) { tryCalls(126); }
+
 // A sink that switches to film from an event sent while a photo's settings are recalled, inside a step.
 TEST_F(Reentrancy, AMediumChosenFromAnEventInsideAStepLeavesTheStagesOnTheCallStackAlone) { tryCalls(95); }
 
