@@ -114,15 +114,18 @@ void Tcrop::convertLine(const TstripBuf& band, int y, const TstripBuf& strip, in
 {
     // Where the rectangle reaches past the file, it gets what the glass of a scanner gives there.
     const std::span<uint8_t> line = strip.line(out);
-    std::ranges::fill(line, kWhiteByte);
     const int lineOfOutput = m_linesDone + y;
-    if (lineOfOutput < firstImageLine() || lineOfOutput >= endOfImageLines())
+    if (lineOfOutput < firstImageLine() || lineOfOutput >= endOfImageLines()) {
+        std::ranges::fill(line, kWhiteByte);
         return;
+    }
 
     const size_t pixelBytes = m_inFormat.m_bytesPerPixel;
-    const size_t before = static_cast<size_t>(m_onImage.m_left - m_pixels.m_left) * pixelBytes;
-    const size_t across = static_cast<size_t>(m_onImage.width()) * pixelBytes;
-    std::copy_n(band.bytePtr(m_onImage.m_left, y), std::min(across, line.size() - before), line.begin() + before);
+    const size_t before = std::min(static_cast<size_t>(m_onImage.m_left - m_pixels.m_left) * pixelBytes, line.size());
+    const size_t across = std::min(static_cast<size_t>(m_onImage.width()) * pixelBytes, line.size() - before);
+    std::ranges::fill(line.first(before), kWhiteByte);
+    std::copy_n(band.bytePtr(m_onImage.m_left, y), across, line.begin() + before);
+    std::ranges::fill(line.subspan(before + across), kWhiteByte);
 }
 
 Status Tcrop::postClose()
