@@ -180,15 +180,11 @@ TEST_F(Photos, ThePreviewOfAnotherPhotoComesOnTheTimer)
     startWith(threeOnTheBed(), false);
     findSeveral();
     preview();
-    const auto bands = [&] {
-        return std::ranges::count_if(sink->events,
-                                     [](const Event& event) { return event.isImage(VN_IMAGECALLBACK_DIB_BUFFER); });
-    };
-    const auto before = bands();
+    const auto before = sink->bands();
     photos->put_CurrentPhoto(1);
-    EXPECT_EQ(bands(), before);
+    EXPECT_EQ(sink->bands(), before);
     settle();
-    EXPECT_GT(bands(), before);
+    EXPECT_GT(sink->bands(), before);
 }
 
 // The preview's resolution, 28.4 dpi, is far from a whole number.

@@ -154,17 +154,13 @@ TEST_F(Preview, AMirrorIsShownOnTheTimerAfterThePutReturns)
 {
     startWithFile();
     preview();
-    const auto bands = [&] {
-        return std::ranges::count_if(sink->events,
-                                     [](const Event& event) { return event.isImage(VN_IMAGECALLBACK_DIB_BUFFER); });
-    };
-    const auto before = bands();
+    const auto before = sink->bands();
     EXPECT_EQ(vortan->put_Mirror(1), S_OK);
-    EXPECT_EQ(bands(), before);
+    EXPECT_EQ(sink->bands(), before);
     EXPECT_EQ(get(&IVortan::get_Mirror), 1);
 
     settle();
-    EXPECT_GT(bands(), before);
+    EXPECT_GT(sink->bands(), before);
     EXPECT_EQ(quarterColors(received()), "gryb");
 }
 

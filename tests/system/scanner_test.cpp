@@ -17,6 +17,16 @@ using Scanner = SessionTest;
 
 simulated::Scene plainScene(Color color) { return {600, 900, color, {}}; }
 
+// A spooler that counts the pages, and fails the job once there are more than `most`, so that a print that would go on
+// for ever ends.
+platform::RasterPrinter::Spooler countingPagesUpTo(int most, int& pages)
+{
+    return [most, &pages](platform::SpoolerCall call, const platform::PageRaster&) {
+        pages += call == platform::SpoolerCall::kEndPage ? 1 : 0;
+        return pages > most ? platform::kSpoolerError : platform::kSpoolerDone;
+    };
+}
+
 class Feeder : public SessionTest {
 protected:
     void SetUp() override { loadSheets(); }
@@ -126,10 +136,7 @@ TEST_F(Feeder, SheetsInTheTrayDoNotMakeAFilmPreviewOrPrintGoOnForEver)
     EXPECT_EQ(scanner.device().scanCount, 1);
 
     int pages = 0;
-    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto&) {
-        pages += call == platform::SpoolerCall::kEndPage ? 1 : 0;
-        return pages > 5 ? platform::kSpoolerError : platform::kSpoolerDone;
-    });
+    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, countingPagesUpTo(5, pages));
     EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(scanner->feeder.sheets.size(), 3u);
@@ -167,10 +174,7 @@ TEST_F(Feeder, AKeptPageIsPrintedOnceThoughSheetsWaitInTheTray)
     preview();
     loadSheets();
     int pages = 0;
-    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto&) {
-        pages += call == platform::SpoolerCall::kEndPage ? 1 : 0;
-        return pages > 5 ? platform::kSpoolerError : platform::kSpoolerDone;
-    });
+    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, countingPagesUpTo(5, pages));
     EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
     EXPECT_EQ(pages, 1);
     EXPECT_THAT(errors(), IsEmpty());

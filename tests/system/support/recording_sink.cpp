@@ -1,5 +1,7 @@
 #include "system/support/recording_sink.h"
 
+#include <algorithm>
+
 #include "client/received_image.h"
 
 namespace dravix::test {
@@ -14,6 +16,11 @@ std::vector<LONG> RecordingSink::codes(Event::Kind kind) const
             found.push_back(event.code);
     }
     return found;
+}
+
+size_t RecordingSink::bands() const
+{
+    return std::ranges::count_if(events, [](const Event& event) { return event.isImage(VN_IMAGECALLBACK_DIB_BUFFER); });
 }
 
 std::vector<uint8_t> RecordingSink::lastImageFile() const

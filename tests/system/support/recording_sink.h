@@ -33,6 +33,9 @@ public:
     // The codes of the events of one kind. Progress is left out, and a run of bands counts once.
     std::vector<LONG> codes(Event::Kind kind) const;
 
+    // How many bands of image data have come so far.
+    size_t bands() const;
+
     // The latest image that has any bands, as the bytes of a BMP file.
     std::vector<uint8_t> lastImageFile() const;
 
