@@ -12,7 +12,7 @@
 
 namespace dravix::test {
 
-// Asks for a rectangle at 300 dpi, and lets a test answer the other offers.
+// Asks for a rectangle, at 300 dpi unless told its pixels, and lets a test answer the other offers.
 struct Bargainer : TransformSW {
     using TransformSW::TransformSW;
 
@@ -24,8 +24,10 @@ struct Bargainer : TransformSW {
         offeredGeometry = *geometry;
         geometry->m_x.origin = area.m_left;
         geometry->m_y.origin = area.m_top;
-        geometry->m_x.pixels = geometry->m_x.extent = area.width();
-        geometry->m_y.pixels = geometry->m_y.extent = area.height();
+        geometry->m_x.extent = area.width();
+        geometry->m_y.extent = area.height();
+        geometry->m_x.pixels = pixels.x > 0 ? pixels.x : area.width();
+        geometry->m_y.pixels = pixels.y > 0 ? pixels.y : area.height();
         return getParamBool(kParamPreviewMode) ? Offer::kStop : Offer::kPassOn;
     }
 
@@ -36,6 +38,7 @@ struct Bargainer : TransformSW {
     }
 
     Trect area;
+    Tpoint pixels{};  // asked for over the area; none means one a bed unit
     TgeomControl offeredGeometry;
     std::function<Offer(TscanControl&)> onControl = [](TscanControl&) { return Offer::kPassOn; };
     std::function<void(TcompressionControl&)> onCompression = [](TcompressionControl&) {};

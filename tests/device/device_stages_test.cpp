@@ -239,5 +239,33 @@ TEST_F(DeviceStages, TheScanCarriesTheResolutionThatTheDriverAnswers)
     }
 }
 
+// A device that scales freely reports the resolution of the pixels asked for as a whole number. A letter bed's 2550
+// bed units in 638 pixels come at 75.06 dpi, reported as 75: placed by that figure, the last pixel would end at 2552.
+TEST_F(DeviceStages, TheScanCarriesWhatTheRoundedResolutionLeavesOutOnceItMovesTheFarEndHalfAPixel)
+{
+    struct Case {
+        int32_t extent, pixels;
+        double resolution;
+    };
+    const Case cases[] = {
+        {2550, 638, 638 * 300.0 / 2550},  // half a pixel over
+        {2550, 637, 637 * 300.0 / 2550},  // half a pixel short
+        {2550, 241, 241 * 300.0 / 2550},  // three pixels over, at 28
+        {2561, 640, 75},                  // a quarter of a pixel short
+        {2552, 638, 75},
+    };
+    bargainer.area = {0, 0, kHeight, 0};
+    for (const auto& [extent, pixels, resolution] : cases) {
+        SCOPED_TRACE(testing::Message() << pixels << " pixels over " << extent);
+        bargainer.area.m_right = extent;
+        bargainer.pixels = {pixels, kHeight / 4};
+        connect();
+        const Image image = scan();
+        EXPECT_EQ(image.format.m_width, pixels);
+        EXPECT_DOUBLE_EQ(image.format.exactXResolution(), resolution);
+        EXPECT_EQ(image.format.exactYResolution(), 75);
+    }
+}
+
 }  // namespace
 }  // namespace dravix::test

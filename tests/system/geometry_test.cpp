@@ -143,6 +143,34 @@ TEST_F(Geometry, WhatACoarsePreviewFindsNearTheFarCornerOfTheBedIsCutWhereItLies
     EXPECT_NEAR(saved.bottom - saved.top, kFarMark.bottom - kFarMark.top, 2);
 }
 
+// Previewed at 75 dpi, a letter bed comes as 638 pixels across, half a pixel more than its width gives at that figure.
+// A photo that reaches its right edge is boxed to the preview's last pixel, and scanned to the bed's last unit.
+TEST_F(Geometry, APhotoFlushWithTheRightEdgeOfTheBedIsBoxedAndCutWithinIt)
+{
+    constexpr LONG kBedWidth = 2550;
+    constexpr tagRECT kPhoto{750, 600, kBedWidth, 1800};
+    scanner->bed = simulated::Scene{kBedWidth, 3300, simulated::kLidColor, {}}.fill(
+        simulated::Color{0.4f, 0.1f, 0.05f}, kPhoto.left, kPhoto.top, kPhoto.right, kPhoto.bottom);
+    start();
+    vortan->put_AllowedRect({0, 0, 638, 878});
+    photos->put_MultiPhotoEnabled(1);
+    preview();
+    ASSERT_EQ(received().width(), 638);
+    LONG count = 0;
+    tagRECT* boxes = nullptr;
+    ASSERT_EQ(photos->GetAllPhotos(&count, &boxes), S_OK);
+    const platform::TaskPtr<tagRECT> owner(boxes);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(boxes[0].right, 638);
+
+    scanner.script().clearLog();
+    vortan->put_FinalResolution(300);
+    const Image saved = save();
+    const std::vector<int64_t> cut = scanner.script().callsOf("SetGeometry").back().arguments;
+    EXPECT_EQ(cut[0] + cut[2], kBedWidth);
+    EXPECT_EQ(saved.width(), kBedWidth - cut[0]);
+}
+
 // A scanner may threshold a bitmap itself, and then nothing can scale it.
 TEST_F(Geometry, TheScaleChangesThePixelsAndNotTheResolution)
 {

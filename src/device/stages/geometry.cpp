@@ -62,15 +62,18 @@ void takeRecord(const TgeomRecord& record, TgeomControl& control)
     control.m_aboveOptical = record.m_aboveOptical;
 }
 
-// A device that scales freely delivers the pixels asked for, and rounds the resolution that it reports for them.
+// A device that scales freely delivers the pixels asked for, and rounds the resolution that it reports for them. The
+// rest is carried once the whole figure would place the far end of the scan half a pixel or more from where it lies,
+// so that a box reaching the last pixel ends at the last bed unit.
 double resolutionRest(const TgeomControl::Axis& axis)
 {
     if (axis.extent < 1 || axis.resolution < 1)
         return 0;
-    const double inches = static_cast<double>(axis.extent) / kBedUnitsPerInch;
-    const double rest = axis.pixels / inches - axis.resolution;
-    const bool addsUpToAPixel = std::abs(rest) * inches >= 1;
-    return addsUpToAPixel && std::abs(rest) < 1 ? rest : 0;
+    // In 1/300 pixel: where the scan ends less where the whole figure puts its end.
+    const int64_t miss = int64_t{axis.pixels} * kBedUnitsPerInch - int64_t{axis.resolution} * axis.extent;
+    const bool movesTheFarEnd = 2 * std::abs(miss) >= kBedUnitsPerInch;
+    const bool underADotPerInch = std::abs(miss) < axis.extent;
+    return movesTheFarEnd && underADotPerInch ? static_cast<double>(miss) / axis.extent : 0;
 }
 
 }  // namespace
