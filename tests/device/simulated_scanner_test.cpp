@@ -53,6 +53,8 @@ TEST(SimulatedScene, ATiltedPictureKeepsItsAreaAndRisesToTheRight)
 constexpr int32_t kBedWidth = 2550, kBedHeight = 3300;
 constexpr int32_t kBareGrey = 245;  // sRGB; 244.7 at gamma 2.2
 
+using Srgb = std::array<double, 3>;
+
 enum class Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
 
 struct Print {
@@ -78,15 +80,17 @@ Picture paleWall()
             }};
 }
 
-// Bare bed of sRGB 245 whose samples carry sensor noise of 2 levels, the prints `inset` pixels from their corners.
-Picture letterBed(const std::vector<Print>& prints, int32_t inset)
+// Bare bed whose samples carry sensor noise of 2 levels, the prints `inset` pixels from their corners.
+Picture letterBed(const std::vector<Print>& prints, int32_t inset, Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey})
 {
     std::mt19937 random;
     const auto grain = [&] { return (random() / 0x1p32 - 0.5) * 4; };
     std::array<Pixel, 4096> bare;
     for (Pixel& pixel : bare) {
-        const double red = kBareGrey + grain() + grain() + grain(), green = kBareGrey + grain() + grain() + grain();
-        pixel = toPixel(srgbColor(red, green, kBareGrey + grain() + grain() + grain()));
+        Srgb noisy = bareColour;
+        for (double& channel : noisy)
+            channel += grain() + grain() + grain();
+        pixel = toPixel(srgbColor(noisy[0], noisy[1], noisy[2]));
     }
     std::vector<Pixel> pixels(size_t(kBedWidth) * kBedHeight);
     for (Pixel& pixel : pixels)
@@ -120,12 +124,15 @@ std::vector<Print> fourPrintsOnePale()
 
 int32_t lidLevelOf(const Scene& scene) { return greyLevel(scene.ground.luminance()); }
 
-// The sensor noise moves the median of the bare bed by less than a level.
+// The sensor noise moves the median of the bare bed by less than a level. The pale blue sheet, sRGB (215, 228, 245), is
+// 0.762 linear, or 225.4 at gamma 2.2; a lid need not be grey.
 TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLeave)
 {
     const struct {
         const char* name;
         std::vector<Print> prints;
+        Srgb bare = {kBareGrey, kBareGrey, kBareGrey};
+        int32_t lid = kBareGrey;
     } beds[] = {
         {"three, 27 % bare",
          {{lakePhoto(), 1800, 1200, Corner::kTopLeft},
@@ -137,10 +144,11 @@ TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLe
           {paleWall(), 800, 1200, Corner::kBottomLeft},
           {sunflowerPhoto(), 1200, 800, Corner::kBottomRight}}},
         {"four, 14 % bare, one pale", fourPrintsOnePale()},
+        {"four on a pale blue sheet", fourPrintsOnePale(), {215, 228, 245}, 225},
     };
-    for (const auto& [name, prints] : beds) {
+    for (const auto& [name, prints, bare, lid] : beds) {
         for (const int32_t inset : {0, 8})
-            EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset))), kBareGrey, 1)
+            EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset, bare))), lid, 1)
                 << name << ", " << inset << " in";
     }
 }

@@ -2,16 +2,52 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 
 namespace dravix::simulated {
 namespace {
 
-constexpr int32_t kGreyLevels = 256;
+// Colours are told apart in cubes of this many 8-bit levels a side, and a pixel shows a colour when it lies in that
+// colour's cube or in one beside it: far enough for the lid's sensor noise.
+constexpr int32_t kCubeSide = 8;
+constexpr int32_t kCubesPerChannel = 256 / kCubeSide;
+constexpr int32_t kCubes = kCubesPerChannel * kCubesPerChannel * kCubesPerChannel;
 
-// Border pixels this near a shade count as showing it, and a pixel whose channels lie this near one another as grey:
-// the lid's sensor noise stays within both.
-constexpr int32_t kShadeReach = 6, kGreyReach = 10;  // grey levels
+using Cube = std::array<int32_t, 3>;
+
+Cube cubeOf(Pixel pixel)
+{
+    const Color color = toColor(pixel);
+    return {greyLevel(color.red) / kCubeSide, greyLevel(color.green) / kCubeSide, greyLevel(color.blue) / kCubeSide};
+}
+
+int32_t indexOf(const Cube& cube) { return (cube[0] * kCubesPerChannel + cube[1]) * kCubesPerChannel + cube[2]; }
+
+Cube cubeAt(int32_t index)
+{
+    return {index / (kCubesPerChannel * kCubesPerChannel), index / kCubesPerChannel % kCubesPerChannel,
+            index % kCubesPerChannel};
+}
+
+// Calls `visit` with the index of each cube beside `cube`, and of `cube` itself.
+template <class Visit>
+void forEachBeside(const Cube& cube, Visit visit)
+{
+    const auto from = [&](size_t channel) { return std::max(cube[channel] - 1, 0); };
+    const auto to = [&](size_t channel) { return std::min(cube[channel] + 1, kCubesPerChannel - 1); };
+    for (int32_t red = from(0); red <= to(0); ++red) {
+        for (int32_t green = from(1); green <= to(1); ++green) {
+            for (int32_t blue = from(2); blue <= to(2); ++blue)
+                visit(indexOf({red, green, blue}));
+        }
+    }
+}
+
+bool beside(const Cube& a, const Cube& b)
+{
+    return std::abs(a[0] - b[0]) <= 1 && std::abs(a[1] - b[1]) <= 1 && std::abs(a[2] - b[2]) <= 1;
+}
 
 // The picture's outermost rows and columns: top, bottom, left, right.
 using Sides = std::array<std::vector<Pixel>, 4>;
@@ -30,64 +66,42 @@ Sides sidesOf(const Picture& picture)
     return sides;
 }
 
-int32_t shadeOf(Pixel pixel) { return greyLevel(toColor(pixel).luminance()); }
-
-bool isGrey(Pixel pixel)
+// A photo seldom reaches more than two sides of the bed, so the lid is the colour with the largest share of at least
+// three sides. Between colours that no three sides show, the commoner wins.
+Cube lidCube(const Sides& sides)
 {
-    const Color color = toColor(pixel);
-    const auto [least, most] = std::minmax({greyLevel(color.red), greyLevel(color.green), greyLevel(color.blue)});
-    return most - least <= kGreyReach;
-}
-
-bool shows(int32_t shade, Pixel pixel) { return std::abs(shadeOf(pixel) - shade) <= kShadeReach; }
-
-// The pixels of each side that could be the lid: the grey ones, or all of them when the border has none.
-Sides lidCandidates(const Sides& sides)
-{
-    Sides greys;
-    for (size_t side = 0; side < sides.size(); ++side)
-        std::ranges::copy_if(sides[side], std::back_inserter(greys[side]), isGrey);
-    return std::ranges::all_of(greys, &std::vector<Pixel>::empty) ? sides : greys;
-}
-
-// A lid is grey, and a photo seldom reaches more than two sides of the bed, so the lid is the grey shade with the
-// largest share of at least three sides. Between shades that no three sides show, the commoner wins.
-int32_t lidShade(const Sides& candidates, const Sides& sides)
-{
-    std::array<std::array<int64_t, kGreyLevels>, 4> counts{};
+    using PerSide = std::array<int64_t, 4>;
+    std::vector<PerSide> counts(kCubes);
     for (size_t side = 0; side < sides.size(); ++side) {
-        for (const Pixel pixel : candidates[side])
-            ++counts[side][shadeOf(pixel)];
+        for (const Pixel pixel : sides[side])
+            ++counts[indexOf(cubeOf(pixel))][side];
     }
-    const auto showing = [&](int32_t shade) {
+    const auto showing = [&](int32_t index) {
+        PerSide near{};
+        forEachBeside(cubeAt(index),
+                      [&](int32_t other) { std::ranges::transform(near, counts[other], near.begin(), std::plus{}); });
         std::array<double, 4> shares;
-        int64_t total = 0;
-        for (size_t side = 0; side < sides.size(); ++side) {
-            int64_t count = 0;
-            for (int32_t level = std::max(shade - kShadeReach, 0);
-                 level <= std::min(shade + kShadeReach, kGreyLevels - 1); ++level)
-                count += counts[side][level];
-            shares[side] = double(count) / double(sides[side].size());
-            total += count;
-        }
+        for (size_t side = 0; side < sides.size(); ++side)
+            shares[side] = double(near[side]) / double(sides[side].size());
         std::ranges::sort(shares);
-        return std::pair{shares[1], total};
+        return std::pair{shares[1], near[0] + near[1] + near[2] + near[3]};
     };
     std::vector<std::pair<double, int64_t>> showings;
-    for (int32_t shade = 0; shade < kGreyLevels; ++shade)
-        showings.push_back(showing(shade));
-    return int32_t(std::ranges::max_element(showings) - showings.begin());
+    for (int32_t index = 0; index < kCubes; ++index)
+        showings.push_back(showing(index));
+    return cubeAt(int32_t(std::ranges::max_element(showings) - showings.begin()));
 }
 
 // The median colour of the border pixels that show the lid.
 Color groundOf(const Picture& picture)
 {
     const Sides sides = sidesOf(picture);
-    const Sides candidates = lidCandidates(sides);
-    const int32_t shade = lidShade(candidates, sides);
+    const Cube lidColour = lidCube(sides);
     std::vector<Pixel> lid;
-    for (const std::vector<Pixel>& side : candidates)
-        std::ranges::copy_if(side, std::back_inserter(lid), [shade](Pixel pixel) { return shows(shade, pixel); });
+    for (const std::vector<Pixel>& side : sides) {
+        std::ranges::copy_if(side, std::back_inserter(lid),
+                             [&](Pixel pixel) { return beside(cubeOf(pixel), lidColour); });
+    }
 
     const auto median = lid.begin() + lid.size() / 2;
     std::ranges::nth_element(lid, median, {}, [](Pixel pixel) { return toColor(pixel).luminance(); });
