@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 
 #include "simulated/device_object.h"
 
@@ -73,10 +72,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetDeviceDefaults(TdeviceDefaults* out) override
     {
-        constexpr double kLidGamma = 2.2;
-        const int32_t lidGrey = roundHalfUp(255 * std::pow(description().bed.ground.luminance(), 1 / kLidGamma));
         TdeviceDefaults defaults = calibration().defaults;
-        defaults.m_lidLevel = description().lidLevel.value_or(lidGrey);
+        defaults.m_lidLevel = description().lidLevel.value_or(greyLevel(description().bed.ground.luminance()));
         defaults.m_lidLevelAdf = description().lidLevelWithFeeder.value_or(defaults.m_lidLevel);
         return answer({"GetDeviceDefaults"}, out, defaults);
     }

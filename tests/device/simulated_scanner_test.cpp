@@ -1,8 +1,11 @@
 // The simulated scanner's own parts; its driver is tried by every other test in this folder.
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "simulated/device_file.h"
 #include "simulated/paper_path.h"
+#include "simulated/samples/samples.h"
 #include "simulated/scene/renderer.h"
 #include "support/scratch_folder.h"
 
@@ -42,6 +45,125 @@ TEST(SimulatedScene, ATiltedPictureKeepsItsAreaAndRisesToTheRight)
         }
         EXPECT_NEAR(area, 2400, 3);
         EXPECT_EQ(renderer.renderLine(85)[150].red > 0.5, tilt == 10);
+    }
+}
+
+// ---- Letter beds at 300 dpi with prints pushed into their corners ----
+
+constexpr int32_t kBedWidth = 2550, kBedHeight = 3300;
+constexpr int32_t kBareGrey = 245;  // sRGB; 244.7 at gamma 2.2
+
+using Srgb = std::array<double, 3>;
+
+enum class Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+struct Print {
+    Picture picture;
+    int32_t width, height;  // bed pixels; the picture is stretched to them
+    Corner corner;
+};
+
+Color srgbColor(double red, double green, double blue)
+{
+    const auto linear = [](double coded) { return static_cast<float>(srgbToLinear(coded / 255)); };
+    return {linear(red), linear(green), linear(blue)};
+}
+
+// A print with a light grey background, nearly flat: a dark vase before a wall, under faint grain.
+Picture paleWall()
+{
+    return {600, 900, 150, [random = std::mt19937(7)](int32_t x, int32_t y) mutable {
+                const double grain = (random() / 0x1p32 - 0.5) * 3;
+                const bool vase = std::hypot((x - 300) / 110.0, (y - 560) / 200.0) < 1;
+                const double wall = 220 + 12.0 * y / 900 + grain;
+                return toPixel(vase ? srgbColor(60 + grain, 35, 30) : srgbColor(wall, wall, wall));
+            }};
+}
+
+// Bare bed whose samples carry sensor noise of 2 levels, the prints `inset` pixels from their corners.
+Picture letterBed(const std::vector<Print>& prints, int32_t inset, Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey})
+{
+    std::mt19937 random;
+    const auto grain = [&] { return (random() / 0x1p32 - 0.5) * 4; };
+    std::array<Pixel, 4096> bare;
+    for (Pixel& pixel : bare) {
+        Srgb noisy = bareColour;
+        for (double& channel : noisy)
+            channel += grain() + grain() + grain();
+        pixel = toPixel(srgbColor(noisy[0], noisy[1], noisy[2]));
+    }
+    std::vector<Pixel> pixels(size_t(kBedWidth) * kBedHeight);
+    for (Pixel& pixel : pixels)
+        pixel = bare[random() % bare.size()];
+
+    for (const auto& [picture, width, height, corner] : prints) {
+        const bool right = corner == Corner::kTopRight || corner == Corner::kBottomRight;
+        const bool bottom = corner == Corner::kBottomLeft || corner == Corner::kBottomRight;
+        const int32_t left = right ? kBedWidth - inset - width : inset,
+                      top = bottom ? kBedHeight - inset - height : inset;
+        const std::span source = picture.pixels();
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                const int64_t sourceX = int64_t(x) * picture.width() / width,
+                              sourceY = int64_t(y) * picture.height() / height;
+                pixels[size_t(top + y) * kBedWidth + left + x] = source[sourceY * picture.width() + sourceX];
+            }
+        }
+    }
+    return {kBedWidth, kBedHeight, 300, 300, std::move(pixels)};
+}
+
+// Four prints whose light background shows on more of the border than the bare bed does, which is 14 % of it.
+std::vector<Print> fourPrintsOnePale()
+{
+    return {{paleWall(), 1200, 1800, Corner::kTopLeft},
+            {balloonPhoto(), 1050, 1500, Corner::kTopRight},
+            {lakePhoto(), 1500, 1050, Corner::kBottomLeft},
+            {sunflowerPhoto(), 800, 1200, Corner::kBottomRight}};
+}
+
+int32_t lidLevelOf(const Scene& scene) { return greyLevel(scene.ground.luminance()); }
+
+// The sensor noise moves the median of the bare bed by less than a level. The pale blue sheet, sRGB (215, 228, 245), is
+// 0.762 linear, or 225.4 at gamma 2.2; a lid need not be grey.
+TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLeave)
+{
+    const struct {
+        const char* name;
+        std::vector<Print> prints;
+        Srgb bare = {kBareGrey, kBareGrey, kBareGrey};
+        int32_t lid = kBareGrey;
+    } beds[] = {
+        {"three, 27 % bare",
+         {{lakePhoto(), 1800, 1200, Corner::kTopLeft},
+          {balloonPhoto(), 1050, 1500, Corner::kBottomLeft},
+          {sunflowerPhoto(), 1200, 1800, Corner::kBottomRight}}},
+        {"four, 32 % bare",
+         {{lakePhoto(), 1200, 800, Corner::kTopLeft},
+          {balloonPhoto(), 800, 1200, Corner::kTopRight},
+          {paleWall(), 800, 1200, Corner::kBottomLeft},
+          {sunflowerPhoto(), 1200, 800, Corner::kBottomRight}}},
+        {"four, 14 % bare, one pale", fourPrintsOnePale()},
+        {"four on a pale blue sheet", fourPrintsOnePale(), {215, 228, 245}, 225},
+    };
+    for (const auto& [name, prints, bare, lid] : beds) {
+        for (const int32_t inset : {0, 8})
+            EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset, bare))), lid, 1)
+                << name << ", " << inset << " in";
+    }
+}
+
+TEST(SimulatedScene, TheDriverReportsTheBareBedsGreyAsTheLidUnlessTheDeviceNamesOne)
+{
+    const auto device = std::make_shared<Device>();
+    device->description.bed = Scene::of(letterBed(fourPrintsOnePale(), 0));
+    platform::ComPtr<IPellamScanner10> driver;
+    ASSERT_EQ(driverFactory(device)->CreateInstance(nullptr, IPellamScanner10::kIid, driver.putVoid()), S_OK);
+    for (const std::optional<int32_t> named : {std::optional<int32_t>{}, std::optional<int32_t>{200}}) {
+        device->description.lidLevel = named;
+        TdeviceDefaults defaults{};
+        ASSERT_EQ(driver->GetDeviceDefaults(&defaults), S_OK);
+        EXPECT_NEAR(defaults.m_lidLevel, named.value_or(kBareGrey), named ? 0 : 1);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/numeric.h"
+
 namespace dravix::simulated {
 
 struct Color {
@@ -30,6 +32,9 @@ inline double linearToSrgb(double light)
 {
     return light <= 0.0031308 ? light * 12.92 : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
 }
+
+// The 8-bit grey, coded at gamma 2.2, that the device reports for a level of light: its lid level is one.
+inline int32_t greyLevel(float light) { return roundHalfUp(255 * std::pow(light, 1 / 2.2)); }
 
 // From the usual 0xRRGGBB.
 inline Color srgb(uint32_t code)

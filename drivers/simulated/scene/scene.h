@@ -24,7 +24,7 @@ struct Scene {
     Color ground;                   // also what is seen beyond the edges
     std::vector<Placement> things;  // later ones lie on top
 
-    // A scene of the picture's size. Its ground is the median colour of the picture's border.
+    // A scene of the picture's size, on the ground of the bare bed that the picture's border shows.
     static Scene of(const Picture& picture);
 
     // At the size that its resolution gives it.
