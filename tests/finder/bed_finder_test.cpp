@@ -173,8 +173,9 @@ void expectBoxedAsThemselves(const std::vector<Photo>& photos, const TessaryAnal
     }
 }
 
-// Photos that cover most of the border leave the bed's grey and hue to the bare stretches between them.
-TEST(BedFinder, BoxesPhotosInTheCornersAsThemselves)
+// Photos that cover most of the border leave the bed's grey and hue to the bare stretches between them, and the bare
+// bed between a photo and the border is no part of the photo, on whichever side it lies.
+TEST(BedFinder, BoxesPhotosInTheCornersAndBesideTheEdgesAsThemselves)
 {
     constexpr double kRight = kLetterBed.xmax, kBottom = kLetterBed.ymax;
     const auto threeInCorners = [&](double inset) {
@@ -194,6 +195,12 @@ TEST(BedFinder, BoxesPhotosInTheCornersAsThemselves)
     } kBeds[] = {
         {"three flush in the corners", threeInCorners(0)},
         {"four flush in the corners", fourInCorners(0)},
+        {"three 2 pixels in from the corners", threeInCorners(2)},
+        {"four 2 pixels in from the corners", fourInCorners(2)},
+        {"1.5 pixels from the right", {levelPhoto(kRight - 1.5 - 450, 260, 450, 300, scenery(8))}},
+        {"3 pixels from the right", {levelPhoto(kRight - 3 - 300, 180, 300, 450, sky(9))}},
+        {"1.5 pixels from the bottom", {levelPhoto(90, kBottom - 1.5 - 300, 450, 300, scenery(10, 235))}},
+        {"3 pixels from the bottom", {levelPhoto(170, kBottom - 3 - 450, 300, 450, scenery(11))}},
     };
     for (const auto& [name, photos] : kBeds) {
         for (const int32_t bits : {kColourBits, kGreyBits}) {
