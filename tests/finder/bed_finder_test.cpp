@@ -147,6 +147,70 @@ TEST(BedFinder, BoxesALevelPhotoNearTheBorderAsItself)
     }
 }
 
+// A level photo by its top left corner and its size, in pixels.
+Photo levelPhoto(double left, double top, double width, double height, Texture texture)
+{
+    return {{left + width / 2, top + height / 2}, width, height, 0, std::move(texture)};
+}
+
+// One upright box for each level photo, every side within a pixel of the photo's own.
+void expectBoxedAsThemselves(const std::vector<Photo>& photos, const TessaryAnalysis& analysis)
+{
+    ASSERT_EQ(analysis.m_full_regions.size(), photos.size());
+    for (const Photo& photo : photos) {
+        const std::array<double, 4> sides{photo.centre.x - photo.width / 2, photo.centre.x + photo.width / 2,
+                                          photo.centre.y - photo.height / 2, photo.centre.y + photo.height / 2};
+        const auto errorOf = [&](const TessaryRegion& region) {
+            const Box box = region.box();
+            const std::array<int32_t, 4> found{box.xmin, box.xmax, box.ymin, box.ymax};
+            double worst = 0;
+            for (size_t side = 0; side < sides.size(); ++side)
+                worst = std::max(worst, std::abs(found[side] - sides[side]));
+            return worst;
+        };
+        const TessaryRegion& nearest = *std::ranges::min_element(analysis.m_full_regions, {}, errorOf);
+        EXPECT_LE(errorOf(nearest), 1) << "boxed as " << testing::PrintToString(nearest.box());
+    }
+}
+
+// Photos that cover most of the border leave the bed's grey and hue to the bare stretches between them, and the bare
+// bed between a photo and the border is no part of the photo, on whichever side it lies.
+TEST(BedFinder, BoxesPhotosInTheCornersAndBesideTheEdgesAsThemselves)
+{
+    constexpr double kRight = kLetterBed.xmax, kBottom = kLetterBed.ymax;
+    const auto threeInCorners = [&](double inset) {
+        return std::vector{levelPhoto(inset, inset, 300, 450, sky(1)),
+                           levelPhoto(kRight - inset - 262.5, inset, 262.5, 375, scenery(2, 235)),
+                           levelPhoto(kRight - inset - 450, kBottom - inset - 300, 450, 300, sky(3))};
+    };
+    const auto fourInCorners = [&](double inset) {
+        return std::vector{levelPhoto(inset, inset, 300, 200, sky(4)),
+                           levelPhoto(kRight - inset - 300, inset, 300, 200, sky(5)),
+                           levelPhoto(inset, kBottom - inset - 200, 300, 200, scenery(6, 235)),
+                           levelPhoto(kRight - inset - 300, kBottom - inset - 200, 300, 200, sky(7))};
+    };
+    const struct {
+        const char* name;
+        std::vector<Photo> photos;
+    } kBeds[] = {
+        {"three flush in the corners", threeInCorners(0)},
+        {"four flush in the corners", fourInCorners(0)},
+        {"three 2 pixels in from the corners", threeInCorners(2)},
+        {"four 2 pixels in from the corners", fourInCorners(2)},
+        {"1.5 pixels from the right", {levelPhoto(kRight - 1.5 - 450, 260, 450, 300, scenery(8))}},
+        {"3 pixels from the right", {levelPhoto(kRight - 3 - 300, 180, 300, 450, sky(9))}},
+        {"1.5 pixels from the bottom", {levelPhoto(90, kBottom - 1.5 - 300, 450, 300, scenery(10, 235))}},
+        {"3 pixels from the bottom", {levelPhoto(170, kBottom - 3 - 450, 300, 450, scenery(11))}},
+    };
+    for (const auto& [name, photos] : kBeds) {
+        for (const int32_t bits : {kColourBits, kGreyBits}) {
+            SCOPED_TRACE(testing::Message() << name << ", " << bits << " bits");
+            const Bed bed{photos, 2, kLid, kLetterBed};
+            expectBoxedAsThemselves(photos, cropped(bed.page().load(bits)));
+        }
+    }
+}
+
 TEST(BedFinder, UnitesSmallMarksAlongTheirSkew)
 {
     Page page(kBed);

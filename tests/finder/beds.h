@@ -55,6 +55,16 @@ inline Texture scenery(uint32_t seed, double lightest = 215)
     };
 }
 
+// A clear sky over the scenery's light and shade: every pixel has one blue hue, whatever its grey.
+inline Texture sky(uint32_t seed)
+{
+    return [light = scenery(seed)](double u, double v) {
+        const std::array<double, 3> colour = light(u, v);
+        const double grey = (colour[0] + colour[1] + colour[2]) / 3;
+        return std::array{0.55 * grey, 0.75 * grey, grey};
+    };
+}
+
 struct Photo {
     Centroid centre;
     double width;

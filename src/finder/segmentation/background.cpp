@@ -42,7 +42,8 @@ Mask cleanObjectMask(TessaryAnalysis& analysis)
                                                              : kLightBedNoiseInches;
     TessaryRemoveShortRuns(mask, std::max(1, analysis.pixelsIn(noiseInches)));
     const int32_t gap = analysis.m_is_colour ? hueSmearLength(analysis) / kGapsPerHueSmear : kGreyGapPixels;
-    TessarySmear(mask, gap, gap);
+    // Only gaps between two objects' pixels close: bare bed between a photo and the border is no part of the photo.
+    TessarySmearInterior(mask, gap, gap);
     TessaryEraseShortBorderRuns(analysis, mask);
     return mask;
 }

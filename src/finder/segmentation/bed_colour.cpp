@@ -29,9 +29,11 @@ Interval nearStrip(int32_t size, int32_t resolution)
     return {margin < depth ? margin : 0, depth};
 }
 
-// `values` holds a bin for every pixel of the page. The corners count twice.
-template <typename Value>
-Histogram TessaryBorderHistogramOf(const TessaryAnalysis& analysis, std::span<const Value> values, int32_t bins)
+// `values` holds a bin for every pixel of the page; only the pixels whose index passes `counts` are counted. The
+// corners count twice.
+template <typename Value, typename Counts>
+Histogram TessaryBorderHistogramOf(const TessaryAnalysis& analysis, std::span<const Value> values, int32_t bins,
+                                   Counts counts)
 {
     const int32_t width = analysis.m_width;
     const int32_t height = analysis.m_height;
@@ -42,12 +44,17 @@ Histogram TessaryBorderHistogramOf(const TessaryAnalysis& analysis, std::span<co
          {Box{0, width, rows.begin, rows.end}, Box{0, width, height - rows.end, height - rows.begin},
           Box{columns.begin, columns.end, 0, height}, Box{width - columns.end, width - columns.begin, 0, height}}) {
         for (int32_t y = strip.ymin; y < strip.ymax; ++y) {
-            for (const Value value : values.subspan(static_cast<size_t>(y) * width + strip.xmin, strip.width()))
-                ++histogram[value];
+            const size_t begin = static_cast<size_t>(y) * width + strip.xmin;
+            for (size_t i = begin; i < begin + strip.width(); ++i) {
+                if (counts(i))
+                    ++histogram[values[i]];
+            }
         }
     }
     return histogram;
 }
+
+constexpr auto kEveryPixel = [](size_t) { return true; };
 
 Interval measureBedPeak(TessaryAnalysis& analysis)
 {
@@ -70,10 +77,22 @@ std::vector<uint16_t> hueMapOf(const ChannelPlanes& planes)
     return hues;
 }
 
-Mask markBedHues(const TessaryAnalysis& analysis)
+// Photos that lie over most of the band would lend the bed their hue, so only the band's pixels of the bed's grey
+// count. When there are none, the grey tells nothing, and the whole band counts.
+Histogram bandHuesOf(const TessaryAnalysis& analysis, std::span<const uint16_t> hues, BedGreys bed)
+{
+    const std::span<const uint8_t> greys = analysis.m_gray.pixels();
+    const auto isBedGrey = [&](size_t i) { return greys[i] >= bed.darkest && greys[i] <= bed.lightest; };
+    Histogram band = TessaryBorderHistogramOf(analysis, hues, kHues + kWrappedHues, isBedGrey);
+    if (std::ranges::all_of(band, [](int32_t count) { return count == 0; }))
+        band = TessaryBorderHistogramOf(analysis, hues, kHues + kWrappedHues, kEveryPixel);
+    return band;
+}
+
+Mask markBedHues(const TessaryAnalysis& analysis, BedGreys bed)
 {
     const std::vector<uint16_t> hues = hueMapOf(analysis.m_planes);
-    Histogram band = TessaryBorderHistogramOf<uint16_t>(analysis, hues, kHues + kWrappedHues);
+    Histogram band = bandHuesOf(analysis, hues, bed);
     std::copy_n(band.begin(), kWrappedHues, band.begin() + kHues);
     band = TessaryMovingAverageInt(band, kSmoothingHalfWidthBins);
     const Interval peak = TessaryFindHistogramPeak(band, {0, kHues + kWrappedHues}).bins;
@@ -93,7 +112,7 @@ const Histogram& TessaryBorderHistogram(TessaryAnalysis& analysis)
 {
     if (analysis.m_border_histogram.empty())
         analysis.m_border_histogram =
-            TessaryBorderHistogramOf<uint8_t>(analysis, analysis.m_gray.pixels(), kGreyLevels);
+            TessaryBorderHistogramOf<uint8_t>(analysis, analysis.m_gray.pixels(), kGreyLevels, kEveryPixel);
     return analysis.m_border_histogram;
 }
 
@@ -120,7 +139,7 @@ Mask markWhatIsNotBed(const TessaryAnalysis& analysis, BedGreys bed)
 {
     Mask mask = maskWhere(analysis.m_gray, [=](int32_t grey) { return (grey < bed.darkest) | (grey > bed.lightest); });
     if (analysis.m_is_colour)
-        paintThrough(mask, markBedHues(analysis), kBackground, kForeground);
+        paintThrough(mask, markBedHues(analysis, bed), kBackground, kForeground);
     return mask;
 }
 
