@@ -5,7 +5,7 @@ namespace dravix {
 
 bool CVortan::deferIfBusy(DeferredCommand command, LONG argument)
 {
-    if (!isBusy())
+    if (!isBusyOrPageRunDue())
         return false;
     m_deferredCommand = command;
     m_deferredArgument = argument;

@@ -132,7 +132,10 @@ void CVortan::changed(ParamKey key)
             guard.postDimensionsChanged();
         break;
     case kParamEnhancedColorDefault: setParam(kParamEnhancedColorEnabled, getParam(key)); break;
-    case kParamRunStarted: m_feederPreviewRun = m_profilePreviewRun = getParam(kParamRunState) == kRunPreview; break;
+    case kParamRunStarted:
+        m_pageRunDue = false;
+        m_feederPreviewRun = m_profilePreviewRun = getParam(kParamRunState) == kRunPreview;
+        break;
     case kParamRunFinished: onRunFinished(guard); break;
     default:
         if (isAmong(kImageKeys, key))
@@ -184,6 +187,7 @@ void CVortan::followSelection(ParamKey key, CMethodGuard& guard)
 // An idle model says this at every step, so each reaction clears the flag that asked for it.
 void CVortan::onRunFinished(CMethodGuard& guard)
 {
+    m_pageRunDue = false;
     if (std::exchange(m_zoomChangePending, false))
         return guard.postUpdateUIControls();
 

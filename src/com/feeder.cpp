@@ -126,6 +126,7 @@ void CVortan::previewNextPage()
 
     ++m_feederPage;
     m_feederResetPending = false;
+    m_pageRunDue = true;
     fire({kParamCacheSpoolReset, kParamPreview});
     ClearSelection();
 }
@@ -133,6 +134,8 @@ void CVortan::previewNextPage()
 void CVortan::returnToFirstPage()
 {
     if (m_lastError == kNoError) {
+        // Another page was shown, so the next step brings the first one back.
+        m_pageRunDue = getParam(kParamCurrentPage) != 1;
         setParam(kParamCurrentPage, 1);
         if (lastErrorEndsPages())
             resetMultiPagePreview();

@@ -130,7 +130,7 @@ void CVortan::TimerProc()
     // A sink may run a modal loop inside any call, and the preview goes on meanwhile. Only a step from inside the
     // model's own step or chain is refused, by the model itself.
     call(kUnguarded, [&] {
-        if (hasDeferredCommand() && !isBusy()) {
+        if (hasDeferredCommand() && !isBusyOrPageRunDue()) {
             replayDeferredCommand();
         } else if (!m_trackingRect) {
             for (int step = 0; step < kStepsPerTick; ++step)

@@ -304,6 +304,8 @@ private:
     void stopTimer() { m_timer.reset(); }
     void TimerProc();
     bool isBusy() const { return getParamBool(kParamIsBusy); }
+    // Busy, or about to be: the feeder's stepping has turned to a page whose run the next step begins.
+    bool isBusyOrPageRunDue() const { return isBusy() || m_pageRunDue; }
 
     // deferred.cpp
     bool deferIfBusy(DeferredCommand command, LONG argument = 0);
@@ -421,6 +423,7 @@ private:
     LONG m_feederPage = 1;
     bool m_feederPreviewRun = false;
     bool m_feederResetPending = true;  // the next preview starts a new set of pages
+    bool m_pageRunDue = false;         // until the next run starts, or the next idle step begins none
     bool m_adfEndOfRun = false;
     bool m_autoRotateScanFromAPF = false;
 

@@ -86,6 +86,71 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
     EXPECT_FALSE(get(&IVortan::get_CanUnZoom));
 }
 
+// Every band takes a second, so each step of the timer scans one. A sheet whose last band falls on the last step of a
+// tick leaves the engine idle until the next tick, with the next page asked for but not yet begun. A zoom or a page
+// command made there, or made earlier and waiting for the engine, waits for the set of pages to end.
+TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
+{
+    using Command = void (*)(IVortan4&);
+    const Command zoom = [](IVortan4& session) {
+        session.put_SelectionRect({20, 20, 120, 120});
+        session.Zoom();
+    };
+    const Command firstPage = [](IVortan4& session) { session.put_CurrentPageADFMultiPagePreview(1); };
+    const Command previousPage = [](IVortan4& session) { session.PreviousPageADFMultiPagePreview(); };
+    struct Case {
+        const char* name;
+        Command command;
+        LONG lines;   // of each preview
+        int ticks;    // from the preview to the command
+        size_t tray;  // sheets still in it then
+        bool busy;    // then
+    };
+    const Case cases[] = {
+        {"zoom between sheets 1 and 2", zoom, 350, 2, 2, false},
+        {"zoom between sheets 2 and 3", zoom, 254, 3, 1, false},
+        {"zoom while sheet 1 scans, replayed before sheet 2", zoom, 350, 1, 2, true},
+        {"zoom while the last sheet scans, replayed before page 1 is shown", zoom, 350, 5, 0, true},
+        {"zoom while sheet 2 scans, with no idle tick in the set", zoom, 332, 2, 1, true},
+        {"first page between sheets 1 and 2", firstPage, 350, 2, 2, false},
+        {"previous page between sheets 2 and 3", previousPage, 254, 3, 1, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        loadSheets();
+        startFeeding();
+        vortan->put_AllowedRect({0, 0, 254, each.lines});
+        sink->react = [&](const Event& event) {
+            if (event.isImage(VN_IMAGECALLBACK_DIB_BUFFER))
+                environment.clock.advance(1000);
+            return S_OK;
+        };
+        ASSERT_EQ(vortan->Preview(), S_OK);
+        for (int ticks = 0; ticks < each.ticks; ++ticks)
+            tick();
+        ASSERT_EQ(scanner->feeder.sheets.size(), each.tray);
+        ASSERT_EQ(get(&IVortan::get_IsBusy), each.busy);
+        each.command(*vortan.get());
+        settle();
+        sink->react = nullptr;
+
+        EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
+        EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+        EXPECT_EQ(page(), 1);
+        EXPECT_EQ(get(&IVortan::get_CanUnZoom), each.command == zoom);
+
+        vortan->UnZoom();
+        vortan->ClearSelection();
+        for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
+            const Image saved = save();
+            EXPECT_EQ(saved.height(), 600);
+            EXPECT_EQ(quarterColors(saved), colors);
+            vortan->NextPageADFMultiPagePreview();
+        }
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
 // Nothing of a zoom's sheet is kept, so the pages begin with the preview after it.
 TEST_F(Feeder, AZoomBeforeAnyPreviewTakesOneSheetAndTheNextPreviewKeepsTheRest)
 {
