@@ -8,6 +8,7 @@
 #include "simulated/samples/samples.h"
 #include "simulated/scene/renderer.h"
 #include "support/scratch_folder.h"
+#include "support/simulated/letter_beds.h"
 
 namespace dravix::simulated {
 namespace {
@@ -50,24 +51,12 @@ TEST(SimulatedScene, ATiltedPictureKeepsItsAreaAndRisesToTheRight)
 
 // ---- Letter beds at 300 dpi with prints pushed into their corners ----
 
-constexpr int32_t kBedWidth = 2550, kBedHeight = 3300;
-constexpr int32_t kBareGrey = 245;  // sRGB; 244.7 at gamma 2.2
-
-using Srgb = std::array<double, 3>;
-
-enum class Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
-
-struct Print {
-    Picture picture;
-    int32_t width, height;  // bed pixels; the picture is stretched to them
-    Corner corner;
-};
-
-Color srgbColor(double red, double green, double blue)
-{
-    const auto linear = [](double coded) { return static_cast<float>(srgbToLinear(coded / 255)); };
-    return {linear(red), linear(green), linear(blue)};
-}
+using test::Corner;
+using test::kBareGrey;
+using test::letterBed;
+using test::Print;
+using test::Srgb;
+using test::srgbColor;
 
 // A print with a light grey background, nearly flat: a dark vase before a wall, under faint grain.
 Picture paleWall()
@@ -78,39 +67,6 @@ Picture paleWall()
                 const double wall = 220 + 12.0 * y / 900 + grain;
                 return toPixel(vase ? srgbColor(60 + grain, 35, 30) : srgbColor(wall, wall, wall));
             }};
-}
-
-// Bare bed whose samples carry sensor noise of 2 levels, the prints `inset` pixels from their corners.
-Picture letterBed(const std::vector<Print>& prints, int32_t inset, Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey})
-{
-    std::mt19937 random;
-    const auto grain = [&] { return (random() / 0x1p32 - 0.5) * 4; };
-    std::array<Pixel, 4096> bare;
-    for (Pixel& pixel : bare) {
-        Srgb noisy = bareColour;
-        for (double& channel : noisy)
-            channel += grain() + grain() + grain();
-        pixel = toPixel(srgbColor(noisy[0], noisy[1], noisy[2]));
-    }
-    std::vector<Pixel> pixels(size_t(kBedWidth) * kBedHeight);
-    for (Pixel& pixel : pixels)
-        pixel = bare[random() % bare.size()];
-
-    for (const auto& [picture, width, height, corner] : prints) {
-        const bool right = corner == Corner::kTopRight || corner == Corner::kBottomRight;
-        const bool bottom = corner == Corner::kBottomLeft || corner == Corner::kBottomRight;
-        const int32_t left = right ? kBedWidth - inset - width : inset,
-                      top = bottom ? kBedHeight - inset - height : inset;
-        const std::span source = picture.pixels();
-        for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
-                const int64_t sourceX = int64_t(x) * picture.width() / width,
-                              sourceY = int64_t(y) * picture.height() / height;
-                pixels[size_t(top + y) * kBedWidth + left + x] = source[sourceY * picture.width() + sourceX];
-            }
-        }
-    }
-    return {kBedWidth, kBedHeight, 300, 300, std::move(pixels)};
 }
 
 // Four prints whose light background shows on more of the border than the bare bed does, which is 14 % of it.

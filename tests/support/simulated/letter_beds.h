@@ -1,0 +1,41 @@
+// Letter beds at 300 dpi, composed as one picture the way a photographed or scanned bed comes: bare bed of one colour
+// under sensor noise, and prints laid level on it, each stretched to its own size.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "simulated/scene/picture.h"
+
+namespace dravix::test {
+
+inline constexpr int32_t kLetterWidth = 2550, kLetterHeight = 3300;
+inline constexpr int32_t kBareGrey = 245;  // sRGB; 244.7 at gamma 2.2
+
+using Srgb = std::array<double, 3>;
+
+enum class Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+struct Print {
+    simulated::Picture picture;
+    int32_t width, height;  // bed pixels; the picture is stretched to them
+    Corner corner;
+    int32_t across = 0, down = 0;  // bed pixels between the print and the sides that meet in its corner
+};
+
+// Bed pixels, right and bottom exclusive.
+struct BedBox {
+    int32_t left, top, right, bottom;
+};
+
+// Where the print lies, `inset` pixels further in from both sides of its corner.
+BedBox boxOf(const Print& print, int32_t inset = 0);
+
+// Bare bed whose samples carry sensor noise of 2 levels, the prints on it `inset` pixels in from their corners.
+simulated::Picture letterBed(const std::vector<Print>& prints, int32_t inset = 0,
+                             Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey});
+
+// Light from 8-bit sRGB levels, which need not be whole.
+simulated::Color srgbColor(double red, double green, double blue);
+
+}  // namespace dravix::test
