@@ -1,6 +1,8 @@
 // Photos and film frames come back cut out and upright, by every route that an output can take.
 #include <cmath>
 
+#include "simulated/samples/samples.h"
+#include "support/simulated/letter_beds.h"
 #include "system/support/session_test.h"
 
 namespace dravix::test {
@@ -52,6 +54,21 @@ void expectUpright(const Image& photo, Size size, double slack = 0.08)
     };
     for (const auto& [across, down, colors] : spots)
         EXPECT_EQ(quarterColors(around(photo, across, down, slack)), colors) << across << ", " << down;
+}
+
+// Each side within a pixel of where it belongs, in pixels that need not be whole.
+MATCHER_P4(LiesWithinAPixelOf, left, top, right, bottom,
+           "lies within a pixel of " + testing::PrintToString(std::array{left, top, right, bottom}))
+{
+    return std::max({std::abs(arg.left - left), std::abs(arg.top - top), std::abs(arg.right - right),
+                     std::abs(arg.bottom - bottom)}) <= 1;
+}
+
+// Light and neutral, as the bare bed comes out whatever the tone; no photo laid here has such an edge.
+bool showsTheBareBed(const Rgb& color)
+{
+    const auto [darkest, lightest] = std::ranges::minmax(color);
+    return lightest - darkest <= 6 * 257 && darkest >= 225 * 257;
 }
 
 class Photos : public SessionTest {
@@ -238,6 +255,100 @@ TEST_F(Photos, EachPreviewedSheetKeepsItsOwn)
     vortan->NextPageADFMultiPagePreview();
     EXPECT_EQ(get(&IMultiPhoto::get_CurrentPhoto), 0);
     expectUpright(saveAtOutputResolution(), kTall);
+}
+
+// A letter bed laid as one picture, previewed as a front end previews it: 638 x 826 pixels for the allowed 638 x 878,
+// 638 / 2550 of a pixel a bed unit both ways. Prints in its corners, where the bare bed shows on about a third of its
+// border, and prints 1.5 or 3 preview pixels from its right or bottom edge are each boxed where they lie. One beside an
+// edge is saved without the strip of bed between it and the edge.
+TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSavedAsThemselves)
+{
+    enum class Edge { kNone, kRight, kBottom };
+    const auto three = [] {
+        return std::vector<Print>{{simulated::lakePhoto(), 1800, 1200, Corner::kTopLeft},
+                                  {simulated::balloonPhoto(), 1050, 1500, Corner::kBottomLeft},
+                                  {simulated::sunflowerPhoto(), 1200, 1800, Corner::kBottomRight}};
+    };
+    const auto four = [] {
+        return std::vector<Print>{{simulated::lakePhoto(), 1200, 800, Corner::kTopLeft},
+                                  {simulated::balloonPhoto(), 800, 1200, Corner::kTopRight},
+                                  {simulated::sunflowerPhoto(), 800, 1200, Corner::kBottomLeft},
+                                  {simulated::lakePhoto(), 1200, 800, Corner::kBottomRight}};
+    };
+    const auto besideTheRight = [](int32_t gap) {
+        return std::vector<Print>{{simulated::balloonPhoto(), 1050, 1500, Corner::kTopRight, gap, 600}};
+    };
+    const auto besideTheBottom = [](int32_t gap) {
+        return std::vector<Print>{{simulated::lakePhoto(), 1800, 1200, Corner::kBottomLeft, 300, gap}};
+    };
+    const struct {
+        const char* name;
+        std::vector<Print> prints;
+        int32_t inset = 0;
+        Edge edge = Edge::kNone;
+    } beds[] = {
+        {"three flush in the corners", three()},
+        {"four flush in the corners", four()},
+        {"three 8 pixels in", three(), 8},
+        {"four 8 pixels in", four(), 8},
+        {"0.02 inch from the right", besideTheRight(6), 0, Edge::kRight},
+        {"0.04 inch from the right", besideTheRight(12), 0, Edge::kRight},
+        {"0.02 inch from the bottom", besideTheBottom(6), 0, Edge::kBottom},
+        {"0.04 inch from the bottom", besideTheBottom(12), 0, Edge::kBottom},
+    };
+    constexpr tagRECT kPreview{0, 0, 638, 826};
+    constexpr double kAcross = double(kPreview.right) / kLetterWidth, kDown = double(kPreview.bottom) / kLetterHeight;
+    constexpr LONG kSavedDpi = 150;
+    // A lambda, so that a case that fails an assertion leaves the others to run.
+    const auto expectBoxedAndSaved = [&](const std::vector<Print>& prints, int32_t inset, Edge edge) {
+        scanner->bed = Scene::of(letterBed(prints, inset));
+        start();
+        vortan->put_AllowedRect({0, 0, 638, 878});
+        photos->put_MultiPhotoEnabled(1);
+        preview();
+        const Image shown = received();
+        ASSERT_EQ((tagRECT{0, 0, shown.width(), shown.height()}), kPreview);
+
+        EXPECT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), std::ssize(prints));
+        LONG count = 0;
+        tagRECT* boxes = nullptr;
+        ASSERT_EQ(photos->GetAllPhotos(&count, &boxes), S_OK);
+        const platform::TaskPtr<tagRECT> owner(boxes);
+        std::vector<testing::Matcher<tagRECT>> where;
+        for (const Print& print : prints) {
+            const BedBox box = boxOf(print, inset);
+            where.push_back(
+                LiesWithinAPixelOf(box.left * kAcross, box.top * kDown, box.right * kAcross, box.bottom * kDown));
+        }
+        const std::vector found(boxes, boxes + count);
+        EXPECT_THAT(found, testing::UnorderedElementsAreArray(where));
+        EXPECT_THAT(found,
+                    testing::Each(testing::AllOf(testing::Field(&tagRECT::right, testing::Le(kPreview.right)),
+                                                 testing::Field(&tagRECT::bottom, testing::Le(kPreview.bottom)))));
+        if (edge == Edge::kNone)
+            return;
+
+        photos->put_CurrentPhoto(0);
+        vortan->put_FinalResolution(kSavedDpi);
+        const Image saved = save();
+        const Print& print = prints[0];
+        EXPECT_NEAR(saved.width(), print.width * kSavedDpi / 300, 2);
+        EXPECT_NEAR(saved.height(), print.height * kSavedDpi / 300, 2);
+        // The box ends with the preview pixel that holds the photo's edge: 1.5 pixels from the bed's edge, that pixel
+        // is half bed, which is one saved pixel.
+        const bool right = edge == Edge::kRight;
+        const int length = right ? saved.height() : saved.width(), last = (right ? saved.width() : saved.height()) - 1;
+        for (const int line : {last - 1, last - 2}) {
+            int bare = 0;
+            for (int along = 0; along < length; ++along)
+                bare += showsTheBareBed(right ? saved.rgbAt(line, along) : saved.rgbAt(along, line));
+            EXPECT_LT(bare, length / 10) << (right ? "column " : "row ") << line;
+        }
+    };
+    for (const auto& [name, prints, inset, edge] : beds) {
+        SCOPED_TRACE(name);
+        expectBoxedAndSaved(prints, inset, edge);
+    }
 }
 
 class Film : public Photos {
