@@ -90,7 +90,10 @@ void CVortan::stepPage(DeferredCommand direction)
 void CVortan::turnToPage(LONG page)
 {
     const ScopedValue tracking(m_trackingRect);
+    const LONG shown = getParam(kParamCurrentPage);
     setParam(kParamCurrentPage, page);
+    // The stages redo the page they were handed at the next step, and until then the engine only looks idle.
+    m_pageRunDue = getParam(kParamCurrentPage) != shown;
     if (lastErrorEndsPages())
         resetMultiPagePreview();
 }

@@ -304,7 +304,7 @@ private:
     void stopTimer() { m_timer.reset(); }
     void TimerProc();
     bool isBusy() const { return getParamBool(kParamIsBusy); }
-    // Busy, or about to be: the feeder's stepping has turned to a page whose run the next step begins.
+    // Busy, or about to be: the feeder's stepping, or the caller, has turned to a page that the next step shows.
     bool isBusyOrPageRunDue() const { return isBusy() || m_pageRunDue; }
 
     // deferred.cpp

@@ -114,6 +114,7 @@ TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
         {"zoom while sheet 2 scans, with no idle tick in the set", zoom, 332, 2, 1, true},
         {"first page between sheets 1 and 2", firstPage, 350, 2, 2, false},
         {"previous page between sheets 2 and 3", previousPage, 254, 3, 1, false},
+        {"preview between sheets 1 and 2", [](IVortan4& session) { session.Preview(); }, 350, 2, 2, false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -141,6 +142,57 @@ TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
 
         vortan->UnZoom();
         vortan->ClearSelection();
+        for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
+            const Image saved = save();
+            EXPECT_EQ(saved.height(), 600);
+            EXPECT_EQ(quarterColors(saved), colors);
+            vortan->NextPageADFMultiPagePreview();
+        }
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
+// A page that the caller turns to is shown at the next step of the timer. A zoom or a second step made before then
+// waits for it.
+TEST_F(Feeder, ACommandRightAfterAPageStepActsOnThePageTurnedTo)
+{
+    using Command = void (*)(IVortan4&);
+    const Command next = [](IVortan4& session) { session.NextPageADFMultiPagePreview(); };
+    const Command third = [](IVortan4& session) { session.put_CurrentPageADFMultiPagePreview(3); };
+    const Command zoom = [](IVortan4& session) {
+        session.put_SelectionRect({20, 20, 120, 120});
+        session.Zoom();
+    };
+    const Command previous = [](IVortan4& session) { session.PreviousPageADFMultiPagePreview(); };
+    struct Case {
+        const char* name;
+        Command step;
+        Command command;
+        LONG page;  // shown at the end
+        const char* colors;
+    };
+    const Case cases[] = {
+        {"next page, then a zoom", next, zoom, 2, "gggg"},
+        {"page 3, then a zoom", third, zoom, 3, "bbbb"},
+        {"next page, then the previous", next, previous, 1, "rrrr"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        loadSheets();
+        startFeeding();
+        preview();
+        each.step(*vortan.get());
+        each.command(*vortan.get());
+        settle();
+
+        EXPECT_EQ(page(), each.page);
+        EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+        EXPECT_EQ(get(&IVortan::get_CanUnZoom), each.command == zoom);
+        EXPECT_EQ(quarterColors(save()), each.colors);
+
+        vortan->UnZoom();
+        vortan->ClearSelection();
+        vortan->put_CurrentPageADFMultiPagePreview(1);
         for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
             const Image saved = save();
             EXPECT_EQ(saved.height(), 600);
