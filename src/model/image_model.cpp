@@ -100,7 +100,7 @@ std::unique_ptr<Tsource> cImageModel::createSource()
 
 Transform* cImageModel::addToneStages(Transform* tail) { return m_tone.linkBehind(tail, !showsPreview()); }
 
-bool cImageModel::samplePixel(TpixelSample& sample) { return m_tone.lastStage().probePixel(sample); }
+bool cImageModel::samplePixel(TpixelSample& sample) { return m_tone.probePixel(sample); }
 
 void cImageModel::switchHistograms(bool on)
 {

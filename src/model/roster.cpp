@@ -129,6 +129,7 @@ ToneRoster::~ToneRoster() = default;
 
 void ToneRoster::useEdgeSelectiveSharpening()
 {
+    m_linked = false;
     replaceStage<TbiselSharp5>(m_sharpening, m_bus,
                                {kParamSharpenVariant, kParamAutoSharpenEnabled, kParamSharpenLevel});
 }
@@ -160,8 +161,10 @@ void ToneRoster::chooseMedium(Medium medium)
     }
 }
 
+// A failure on the way leaves the links unfinished, and probes find nothing until a link succeeds.
 Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)
 {
+    m_linked = false;
     const bool film = m_bus.getParamBool(kParamBrelScanEnabled);
     chooseMedium(!film                                            ? Medium::kPrint
                  : m_bus.getParamBool(kParamPhotoNegativeEnabled) ? Medium::kNegative
@@ -185,7 +188,9 @@ Transform* ToneRoster::linkBehind(Transform* tail, bool sharpened)
         m_photo->setFadedColor(m_bus.getParamBool(kParamAutoFadedColorEnabled));
     if (isColorKind(imageType))
         tail = link(tail, m_palDiffusion);
-    return link(tail, m_negative);
+    tail = link(tail, m_negative);
+    m_linked = true;
+    return tail;
 }
 
 Transform* ToneRoster::addPrintStages(Transform* tail, int imageType, Transform* sharpening, Transform* clip)

@@ -65,9 +65,13 @@ public:
     explicit ToneRoster(cParamRoot* root);
     ~ToneRoster();
 
-    // Links the stages for the present medium and image type behind `tail`, and returns lastStage().
+    // Links the stages for the present medium and image type behind `tail`, and returns the last of them.
     Transform* linkBehind(Transform* tail, bool sharpened);
-    Transform& lastStage() const { return *m_negative; }
+
+    // The colours at a point, asked through the stages linked last. While they are being linked anew no point is
+    // found: a medium's old stages are deleted before its new ones are made, which send events as they come, and the
+    // stages still linked behind the old ones would lead a probe into them.
+    bool probePixel(TpixelSample& sample) const { return m_linked && m_negative->probePixel(sample); }
 
     // Replaces the sharpening stage by the edge-selective one, keeping the caller's settings.
     void useEdgeSelectiveSharpening();
@@ -82,6 +86,7 @@ private:
 
     cCollaborator m_bus;
     Medium m_medium = Medium::kPrint;
+    bool m_linked = false;  // the links behind the last stage name live stages only
 
     Stage m_matrix;  // the medium's
     Stage m_mirror;

@@ -271,5 +271,49 @@ TEST(Roster, EveryChainHoldsItsStagesInTheirOrder)
     }
 }
 
+// A head that holds every pixel, as a preview's spool does once it has filled.
+class PixelHead : public TransformSW {
+public:
+    using TransformSW::TransformSW;
+    bool probePixel(TpixelSample&) override { return true; }
+};
+
+// Probes through the tone stages whenever a stage takes up the highlight, as a caller's sink may from the event.
+class Prober : public cCollaborator {
+public:
+    Prober(cParamRoot* root, const ToneRoster& tone) : cCollaborator(root), m_tone(tone) { listen(kParamHighlight); }
+
+    void changed(ParamKey) override
+    {
+        TpixelSample sample;
+        found.push_back(m_tone.probePixel(sample));
+    }
+
+    std::vector<bool> found;
+
+private:
+    const ToneRoster& m_tone;
+};
+
+// The stages of a new medium provide their keys as they are made, after the old medium's are gone.
+TEST(Roster, AProbeWhileANewMediumIsLinkedFindsNoPixelAndOneAfterwardsDoes)
+{
+    FakeBus bus{{{kParamSourceIsColor, true}, {kParamImageType, kImageColor}}};
+    PixelHead head{bus.root()};
+    ToneRoster tone{bus.root()};
+    tone.linkBehind(&head, false);
+    Prober prober(bus.root(), tone);
+
+    for (const Medium medium : {Medium::kSlide, Medium::kNegative, Medium::kFlatbed}) {
+        bus.put(kParamBrelScanEnabled, medium != Medium::kFlatbed);
+        bus.put(kParamPhotoNegativeEnabled, medium == Medium::kNegative);
+        prober.found.clear();
+        tone.linkBehind(&head, false);
+        EXPECT_THAT(prober.found, ::testing::AllOf(::testing::Not(::testing::IsEmpty()), ::testing::Each(false)));
+        TpixelSample sample;
+        EXPECT_TRUE(tone.probePixel(sample));
+    }
+}
+
 }  // namespace
 }  // namespace dravix
