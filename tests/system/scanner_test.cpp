@@ -48,6 +48,26 @@ protected:
     }
 
     LONG page() const { return get(&IVortan::get_CurrentPageADFMultiPagePreview); }
+
+    // A caller's click, made at a chosen moment of a set of pages.
+    using Command = void (*)(IVortan4&);
+    static void zoomIn(IVortan4& session)
+    {
+        session.put_SelectionRect({20, 20, 120, 120});
+        session.Zoom();
+    }
+
+    // From the page shown on, each page of the set saves whole, in its sheet's colour.
+    void expectEveryPageWhole()
+    {
+        for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
+            const Image saved = save();
+            EXPECT_EQ(saved.height(), 600);
+            EXPECT_EQ(quarterColors(saved), colors);
+            vortan->NextPageADFMultiPagePreview();
+        }
+        EXPECT_THAT(errors(), IsEmpty());
+    }
 };
 
 TEST_F(Feeder, OnePreviewKeepsEverySheetAndTheyAreSavedWithoutTheDriver)
@@ -91,11 +111,7 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
 // command made there, or made earlier and waiting for the engine, waits for the set of pages to end.
 TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
 {
-    using Command = void (*)(IVortan4&);
-    const Command zoom = [](IVortan4& session) {
-        session.put_SelectionRect({20, 20, 120, 120});
-        session.Zoom();
-    };
+    const Command zoom = zoomIn;
     const Command firstPage = [](IVortan4& session) { session.put_CurrentPageADFMultiPagePreview(1); };
     const Command previousPage = [](IVortan4& session) { session.PreviousPageADFMultiPagePreview(); };
     struct Case {
@@ -142,13 +158,7 @@ TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
 
         vortan->UnZoom();
         vortan->ClearSelection();
-        for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
-            const Image saved = save();
-            EXPECT_EQ(saved.height(), 600);
-            EXPECT_EQ(quarterColors(saved), colors);
-            vortan->NextPageADFMultiPagePreview();
-        }
-        EXPECT_THAT(errors(), IsEmpty());
+        expectEveryPageWhole();
     }
 }
 
@@ -156,13 +166,9 @@ TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
 // waits for it.
 TEST_F(Feeder, ACommandRightAfterAPageStepActsOnThePageTurnedTo)
 {
-    using Command = void (*)(IVortan4&);
     const Command next = [](IVortan4& session) { session.NextPageADFMultiPagePreview(); };
     const Command third = [](IVortan4& session) { session.put_CurrentPageADFMultiPagePreview(3); };
-    const Command zoom = [](IVortan4& session) {
-        session.put_SelectionRect({20, 20, 120, 120});
-        session.Zoom();
-    };
+    const Command zoom = zoomIn;
     const Command previous = [](IVortan4& session) { session.PreviousPageADFMultiPagePreview(); };
     struct Case {
         const char* name;
@@ -193,13 +199,7 @@ TEST_F(Feeder, ACommandRightAfterAPageStepActsOnThePageTurnedTo)
         vortan->UnZoom();
         vortan->ClearSelection();
         vortan->put_CurrentPageADFMultiPagePreview(1);
-        for (const char* colors : {"rrrr", "gggg", "bbbb"}) {
-            const Image saved = save();
-            EXPECT_EQ(saved.height(), 600);
-            EXPECT_EQ(quarterColors(saved), colors);
-            vortan->NextPageADFMultiPagePreview();
-        }
-        EXPECT_THAT(errors(), IsEmpty());
+        expectEveryPageWhole();
     }
 }
 
