@@ -144,7 +144,7 @@ ParamValue TimageModel::get(ParamKey key)
     case kParamIsBusy: return isBusy() || isDrivingChain();
     case kParamPreviewValid: return m_previewValid;
     case kParamPixelProbe: return m_probeValid ? &m_probe : nullptr;
-    case kParamPixelProbeValid: return m_probeValid = samplePixel(m_probe);
+    case kParamPixelProbeValid: return m_probeValid = m_relinking == 0 && samplePixel(m_probe);
     default: return {};
     }
 }

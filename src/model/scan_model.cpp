@@ -27,9 +27,11 @@ void TimageModel::onStartup()
     // one), so they stay as they are and the next job links its own. Between the steps of a run the chain is linked
     // anew, and the run goes on through it.
     if (makeSource() && m_stepping == 0 && !isDrivingChain()) {
-        if (m_bus.getParamBool(kParamSmoothRebuild))
-            m_scan.renewSmoothing(m_bus);
-        buildDisplayChain();
+        relink([&] {
+            if (m_bus.getParamBool(kParamSmoothRebuild))
+                m_scan.renewSmoothing(m_bus);
+            buildDisplayChain();
+        });
     }
     m_bus.fire(kParamIdleTick);
     m_neuron->listen(kParamIdleTick);
@@ -57,19 +59,37 @@ bool TimageModel::ensureSource()
     return false;
 }
 
-void TimageModel::buildDisplayChain() { m_chain = addDisplayTail(addToneStages(m_scan.buildPreviewChain(*m_source))); }
+// The rosters replace stages on the way, and the new ones send notices as they are made, which may call the run off,
+// start another job or ask for a pixel. Until the links are whole again they may lead into a stage deleted a moment
+// ago, so the chain counts as driven meanwhile: a run called off is closed once the chain is whole, no job starts, and
+// no pixel is found.
+void TimageModel::relink(const std::function<void()>& build)
+{
+    {
+        const Nesting driving(m_driving);
+        const Nesting relinking(m_relinking);
+        build();
+    }
+    if (m_endRequested)
+        endRun();
+}
+
+void TimageModel::buildDisplayChain()
+{
+    relink([&] { m_chain = addDisplayTail(addToneStages(m_scan.buildPreviewChain(*m_source))); });
+}
 
 void TimageModel::buildOutputChain(Tconv8& converter, Tdest& destination, Transform* buffer)
 {
     converter.setOutputMode(destination.getOutputMode());
-    m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter, buffer, &destination);
+    relink([&] { m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter, buffer, &destination); });
     applyOutputSize();
 }
 
 Status TimageModel::probeOutputChain(Tconv8& converter)
 {
     converter.setOutputMode(kLayoutDib);
-    m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter);
+    relink([&] { m_chain = link(addToneStages(m_scan.buildFinalChain(*m_source)), &converter); });
     applyOutputSize();
     const Status status = openChain();
     m_format = m_chain->getOutputFormat();

@@ -9,10 +9,10 @@
 //   another tick runs, of any model in the process. The timer ticks inside interface calls too, since a sink may hold
 //   one open with a modal loop, so these refusals are the only gate.
 // - An output job starts only through runOutputJob(), inside the call that asks for it. It is refused with
-//   kScannerBusy while the chain is being driven; otherwise it ends whatever runs and holds the model in kModelOutput
-//   to its end. The session keeps the members that rebuild the chain from running inside another call or a tick while
-//   the engine is busy (they answer S_FALSE), and holds the members that would retune a running chain until a tick
-//   finds the engine idle.
+//   kScannerBusy while the chain is being driven or built, and inside a step; otherwise it ends whatever runs and holds
+//   the model in kModelOutput to its end. The session keeps the members that rebuild the chain from running inside
+//   another call or a tick while the engine is busy (they answer S_FALSE), and holds the members that would retune a
+//   running chain until a tick finds the engine idle.
 // - A run ends through endRun(): at its last band, on an error or a cancel, when a setting calls it off
 //   (kParamCancelRun, a nonzero kParamLastError, a change that the preview cannot follow), when the next run starts,
 //   and when an output job takes over. The caller's code can run in the middle of a pull, from a sink or a message
@@ -138,6 +138,7 @@ private:
     void onShutdown();
     bool makeSource();
     bool ensureSource();
+    void relink(const std::function<void()>& build);
     void buildDisplayChain();
     void applyOutputSize();
     void setScalerTargets(int width, int height);
@@ -202,6 +203,7 @@ private:
     State m_state = kModelIdle;
     int m_driving = 0;
     int m_stepping = 0;
+    int m_relinking = 0;
     bool m_chainOpen = false;
     bool m_endRequested = false;  // while the chain was being driven
     bool m_errorPosted = false;   // by this output job

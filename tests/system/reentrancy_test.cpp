@@ -155,5 +155,99 @@ TEST_F(Reentrancy, AFeederSwitchedOffInTheMiddleOfASetOfPagesLeavesTheNextPrevie
 // A sink that switches to film from an event sent while a photo's settings are recalled, inside a step.
 TEST_F(Reentrancy, AMediumChosenFromAnEventInsideAStepLeavesTheStagesOnTheCallStackAlone) { tryCalls(95); }
 
+// A sink that saves from an event sent inside a step, while a print stage is sending it.
+TEST_F(Reentrancy, ASaveAskedForFromInsideAStepLeavesTheStageThatSentTheEventAlone) { tryCalls(2562); }
+
+// The last chain is closed while the tone stages of a new medium are being made, from the engine's notices or a sink's.
+TEST_F(Reentrancy, ARunCalledOffWhileANewMediumsStagesAreMadeIsClosedOnceItsChainIsWhole)
+{
+    for (int seed : {881, 1487, 3170, 3653, 3886, 4275}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        tryCalls(seed);
+    }
+}
+
+enum class Medium { kPrint, kSlide, kNegative };
+
+// What a sink does from an event that it is sent while a run's chain is being built: each calls the run off.
+enum class SinkCall { kFeeder, kTurn };
+
+struct MediumSwitch {
+    Medium from, to;
+    SinkCall call;
+};
+
+// A run whose tone stages change medium as it starts: the sink switches the medium from an event sent inside a step,
+// where the chain is left as it is, so the next run's start replaces the stages of the chain that it has just closed.
+class MediumChangedAsARunStarts : public SessionTest, public ::testing::WithParamInterface<MediumSwitch> {
+protected:
+    void choose(Medium medium)
+    {
+        vortan->put_BrelScanEnabled(medium != Medium::kPrint);
+        vortan->put_PhotoNegativeEnabled(medium == Medium::kNegative);
+    }
+
+    bool busy() const { return get(&IVortan::get_IsBusy) != 0; }
+
+    void callFromSink(SinkCall call)
+    {
+        if (call == SinkCall::kFeeder)
+            vortan->put_ADFEnabled(1);
+        else
+            vortan->put_RotateTo90(1);
+    }
+};
+
+TEST_P(MediumChangedAsARunStarts, LeavesAnEngineThatPreviewsAndSaves)
+{
+    const auto [from, to, call] = GetParam();
+    writeTiff(inputs / "bed.tif", quarters(240, 360));
+    const auto scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
+    scanner->bed = scene;
+    scanner->adapter.holder.lay(scene);
+    start();
+    vortan->put_AllowedRect({0, 0, 80, 120});
+    vortan->put_PercentScaleDefault(100);
+    choose(from);
+    preview();
+
+    // The last progress of a run comes inside the step that ends it, with the engine idle.
+    bool switched = false, called = false;
+    sink->react = [&](const Event& event) {
+        if (!switched && event.isImage(VN_IMAGECALLBACK_PERCENT_THERM) && !busy()) {
+            switched = true;
+            choose(to);
+            vortan->Preview();
+        } else if (switched && !called && event.kind == Event::kControls && busy()) {
+            called = true;
+            callFromSink(call);
+        }
+        return S_OK;
+    };
+    requestPreview();
+    settle();
+    sink->react = nullptr;
+    ASSERT_TRUE(switched);
+    EXPECT_TRUE(called);
+
+    vortan->put_ADFEnabled(0);
+    vortan->put_RotateTo90(0);
+    choose(Medium::kPrint);
+    vortan->ClearError();
+    settle();
+    sink->events.clear();
+    preview();
+    EXPECT_THAT(errors(), ::testing::IsEmpty());
+    EXPECT_EQ(quarterColors(received()), "rgby");
+    EXPECT_EQ(quarterColors(save()), "rgby");
+}
+
+using enum Medium;
+using enum SinkCall;
+INSTANTIATE_TEST_SUITE_P(EachChangeOfMedium, MediumChangedAsARunStarts,
+                         ::testing::Values(MediumSwitch{kPrint, kSlide, kFeeder}, MediumSwitch{kPrint, kSlide, kTurn},
+                                           MediumSwitch{kSlide, kNegative, kTurn},
+                                           MediumSwitch{kNegative, kPrint, kFeeder}));
+
 }  // namespace
 }  // namespace dravix::test
