@@ -54,6 +54,7 @@ TEST(SimulatedScene, ATiltedPictureKeepsItsAreaAndRisesToTheRight)
 using test::Corner;
 using test::kBareGrey;
 using test::letterBed;
+using test::nightPhoto;
 using test::Print;
 using test::Srgb;
 using test::srgbColor;
@@ -101,6 +102,22 @@ TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLe
           {sunflowerPhoto(), 1200, 800, Corner::kBottomRight}}},
         {"four, 14 % bare, one pale", fourPrintsOnePale()},
         {"four on a pale blue sheet", fourPrintsOnePale(), {215, 228, 245}, 225},
+        {"four of one print",
+         {{sunflowerPhoto(), 1200, 1500, Corner::kTopLeft},
+          {sunflowerPhoto(), 1200, 1500, Corner::kTopRight},
+          {sunflowerPhoto(), 1200, 1500, Corner::kBottomLeft},
+          {sunflowerPhoto(), 1200, 1500, Corner::kBottomRight}}},
+        {"four night photos",
+         {{nightPhoto(0), 1200, 1500, Corner::kTopLeft},
+          {nightPhoto(1), 1200, 1500, Corner::kTopRight},
+          {nightPhoto(2), 1200, 1500, Corner::kBottomLeft},
+          {nightPhoto(3), 1200, 1500, Corner::kBottomRight}}},
+        {"two night photos at the bottom",
+         {{balloonPhoto(), 1050, 1500, Corner::kTopLeft},
+          {lakePhoto(), 1200, 1500, Corner::kTopRight},
+          {nightPhoto(4), 1200, 1500, Corner::kBottomLeft},
+          {nightPhoto(5), 1200, 1500, Corner::kBottomRight}}},
+        {"a pale wall of 8 x 10 inches", {{paleWall(), 2400, 3000, Corner::kTopLeft}}},
     };
     for (const auto& [name, prints, bare, lid] : beds) {
         for (const int32_t inset : {0, 8})

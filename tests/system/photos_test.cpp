@@ -259,8 +259,9 @@ TEST_F(Photos, EachPreviewedSheetKeepsItsOwn)
 
 // A letter bed laid as one picture, previewed as a front end previews it: 638 x 826 pixels for the allowed 638 x 878,
 // 638 / 2550 of a pixel a bed unit both ways. Prints in its corners, where the bare bed shows on about a third of its
-// border, and prints 1.5 or 3 preview pixels from its right or bottom edge are each boxed where they lie. One beside an
-// edge is saved without the strip of bed between it and the edge.
+// border or on less of it than a dark colour that the prints' edges share, and prints 1.5 or 3 preview pixels from its
+// right or bottom edge are each boxed where they lie. One beside an edge is saved without the strip of bed between it
+// and the edge.
 TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSavedAsThemselves)
 {
     enum class Edge { kNone, kRight, kBottom };
@@ -274,6 +275,13 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
                                   {simulated::balloonPhoto(), 800, 1200, Corner::kTopRight},
                                   {simulated::sunflowerPhoto(), 800, 1200, Corner::kBottomLeft},
                                   {simulated::lakePhoto(), 1200, 800, Corner::kBottomRight}};
+    };
+    // Their dark skies and skylines hold more of every side than the bare bed does.
+    const auto fourAtNight = [] {
+        return std::vector<Print>{{nightPhoto(0), 1200, 1500, Corner::kTopLeft},
+                                  {nightPhoto(1), 1200, 1500, Corner::kTopRight},
+                                  {nightPhoto(2), 1200, 1500, Corner::kBottomLeft},
+                                  {nightPhoto(3), 1200, 1500, Corner::kBottomRight}};
     };
     const auto besideTheRight = [](int32_t gap) {
         return std::vector<Print>{{simulated::balloonPhoto(), 1050, 1500, Corner::kTopRight, gap, 600}};
@@ -291,6 +299,7 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
         {"four flush in the corners", four()},
         {"three 8 pixels in", three(), 8},
         {"four 8 pixels in", four(), 8},
+        {"four night photos flush in the corners", fourAtNight()},
         {"0.02 inch from the right", besideTheRight(6), 0, Edge::kRight},
         {"0.04 inch from the right", besideTheRight(12), 0, Edge::kRight},
         {"0.02 inch from the bottom", besideTheBottom(6), 0, Edge::kBottom},

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 namespace dravix::simulated {
 namespace {
@@ -16,10 +17,22 @@ constexpr int32_t kCubes = kCubesPerChannel * kCubesPerChannel * kCubesPerChanne
 
 using Cube = std::array<int32_t, 3>;
 
+// The cube of each 16-bit sample, one channel at a time: a table spares a power a sample.
+const std::array<uint8_t, kMaxSample + 1>& cubeTable()
+{
+    static const auto table = [] {
+        std::array<uint8_t, kMaxSample + 1> cubes;
+        for (int32_t sample = 0; sample <= kMaxSample; ++sample)
+            cubes[size_t(sample)] = uint8_t(greyLevel(float(sample) * (1.0f / kMaxSample)) / kCubeSide);
+        return cubes;
+    }();
+    return table;
+}
+
 Cube cubeOf(Pixel pixel)
 {
-    const Color color = toColor(pixel);
-    return {greyLevel(color.red) / kCubeSide, greyLevel(color.green) / kCubeSide, greyLevel(color.blue) / kCubeSide};
+    const auto& table = cubeTable();
+    return {table[pixel.red], table[pixel.green], table[pixel.blue]};
 }
 
 int32_t indexOf(const Cube& cube) { return (cube[0] * kCubesPerChannel + cube[1]) * kCubesPerChannel + cube[2]; }
@@ -66,9 +79,91 @@ Sides sidesOf(const Picture& picture)
     return sides;
 }
 
-// A photo seldom reaches more than two sides of the bed, so the lid is the colour with the largest share of at least
-// three sides. Between colours that no three sides show, the commoner wins.
-Cube lidCube(const Sides& sides)
+// A colour shows on a side when it holds at least this share of it.
+constexpr double kLeastShareOfASide = 0.02;
+
+// Regions are followed on a grid of every this many pixels each way.
+constexpr int32_t kGridStep = 4;
+
+// The picture's cubes on the grid, which also takes the last row and column.
+class CubeGrid {
+public:
+    explicit CubeGrid(const Picture& picture)
+        : m_width(cellsAlong(picture.width())), m_height(cellsAlong(picture.height()))
+    {
+        const std::span pixels = picture.pixels();
+        m_cubes.reserve(size_t(m_width) * size_t(m_height));
+        for (int32_t row = 0; row < m_height; ++row) {
+            const size_t start = size_t(pixelOf(row, picture.height())) * size_t(picture.width());
+            for (int32_t column = 0; column < m_width; ++column) {
+                const Cube cube = cubeOf(pixels[start + size_t(pixelOf(column, picture.width()))]);
+                m_cubes.push_back({uint8_t(cube[0]), uint8_t(cube[1]), uint8_t(cube[2])});
+                ++m_census[size_t(indexOf(cube))];
+            }
+        }
+    }
+
+    int64_t cellsIn(int32_t index) const { return m_census[size_t(index)]; }
+
+    // Of the regions that reach the border, 4-connected cells that show `colour`, the largest, measured by its cells
+    // that lie in the colour's own cube: a colour beside the lid's, a pale print that the bed runs into, joins the
+    // region without making it larger.
+    int64_t largestJoinedToBorder(const Cube& colour) const
+    {
+        const std::array<uint8_t, 3> own{uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2])};
+        std::vector<bool> reached(m_cubes.size());
+        std::vector<size_t> waiting;
+        const auto reach = [&](int32_t column, int32_t row) {
+            const size_t cell = size_t(row) * size_t(m_width) + size_t(column);
+            const std::array<uint8_t, 3>& cube = m_cubes[cell];
+            if (!reached[cell] && beside({cube[0], cube[1], cube[2]}, colour)) {
+                reached[cell] = true;
+                waiting.push_back(cell);
+            }
+        };
+        const auto regionFrom = [&](int32_t column, int32_t row) {
+            reach(column, row);
+            int64_t cells = 0;
+            while (!waiting.empty()) {
+                const size_t cell = waiting.back();
+                waiting.pop_back();
+                cells += m_cubes[cell] == own;
+                const auto x = int32_t(cell % size_t(m_width)), y = int32_t(cell / size_t(m_width));
+                if (x > 0)
+                    reach(x - 1, y);
+                if (x + 1 < m_width)
+                    reach(x + 1, y);
+                if (y > 0)
+                    reach(x, y - 1);
+                if (y + 1 < m_height)
+                    reach(x, y + 1);
+            }
+            return cells;
+        };
+        int64_t largest = 0;
+        for (int32_t column = 0; column < m_width; ++column)
+            largest = std::max({largest, regionFrom(column, 0), regionFrom(column, m_height - 1)});
+        for (int32_t row = 0; row < m_height; ++row)
+            largest = std::max({largest, regionFrom(0, row), regionFrom(m_width - 1, row)});
+        return largest;
+    }
+
+private:
+    static int32_t cellsAlong(int32_t pixels) { return (pixels - 1 + kGridStep - 1) / kGridStep + 1; }
+    static int32_t pixelOf(int32_t cell, int32_t pixels) { return std::min(cell * kGridStep, pixels - 1); }
+
+    int32_t m_width, m_height;
+    std::vector<std::array<uint8_t, 3>> m_cubes;
+    std::vector<int64_t> m_census = std::vector<int64_t>(kCubes);  // cells in each cube
+};
+
+// A photo seldom reaches more than two sides of the bed, so the lid shows on at least three. Prints in all its corners
+// may share a colour along their edges, a night sky or the same print twice, that holds more of three sides than the
+// bed between them does; but the bare bed is one flat region that runs from the border between the prints, and no
+// print's colour runs from one print to the next. So of the colours that show on three sides, the lid is the one whose
+// largest region joined to the border holds the most cells of its own cube. When no colour shows on three sides, it is
+// the one with the largest share of its third side; the commoner wins between colours alike.
+Cube lidCube(const Sides& sides, const CubeGrid& grid)
 {
     using PerSide = std::array<int64_t, 4>;
     std::vector<PerSide> counts(kCubes);
@@ -86,17 +181,33 @@ Cube lidCube(const Sides& sides)
         std::ranges::sort(shares);
         return std::pair{shares[1], near[0] + near[1] + near[2] + near[3]};
     };
-    std::vector<std::pair<double, int64_t>> showings;
-    for (int32_t index = 0; index < kCubes; ++index)
-        showings.push_back(showing(index));
-    return cubeAt(int32_t(std::ranges::max_element(showings) - showings.begin()));
+    // The region first, then the share of the third side and the count.
+    std::vector<std::tuple<int64_t, double, int64_t>> scores;
+    std::vector<int32_t> candidates;
+    for (int32_t index = 0; index < kCubes; ++index) {
+        const auto [thirdSide, count] = showing(index);
+        scores.emplace_back(0, thirdSide, count);
+        if (thirdSide >= kLeastShareOfASide)
+            candidates.push_back(index);
+    }
+    // A region holds no more cells of a cube than the grid does: the commonest cubes go first, and once none left can
+    // match the largest region, the rest are passed over.
+    std::ranges::sort(candidates, std::greater{}, [&](int32_t index) { return grid.cellsIn(index); });
+    int64_t largest = 0;
+    for (const int32_t index : candidates) {
+        if (grid.cellsIn(index) < largest)
+            break;
+        std::get<0>(scores[size_t(index)]) = grid.largestJoinedToBorder(cubeAt(index));
+        largest = std::max(largest, std::get<0>(scores[size_t(index)]));
+    }
+    return cubeAt(int32_t(std::ranges::max_element(scores) - scores.begin()));
 }
 
 // The median colour of the border pixels that show the lid.
 Color groundOf(const Picture& picture)
 {
     const Sides sides = sidesOf(picture);
-    const Cube lidColour = lidCube(sides);
+    const Cube lidColour = lidCube(sides, CubeGrid(picture));
     std::vector<Pixel> lid;
     for (const std::vector<Pixel>& side : sides) {
         std::ranges::copy_if(side, std::back_inserter(lid),

@@ -1,5 +1,6 @@
 #include "support/simulated/letter_beds.h"
 
+#include <cmath>
 #include <random>
 
 namespace dravix::test {
@@ -46,6 +47,32 @@ Picture letterBed(const std::vector<Print>& prints, int32_t inset, Srgb bareColo
         }
     }
     return {kLetterWidth, kLetterHeight, 300, 300, std::move(pixels)};
+}
+
+Picture nightPhoto(int32_t variant)
+{
+    constexpr int32_t kWidth = 400, kHeight = 500;
+    std::mt19937 layout(uint32_t(variant) + 1);
+    const auto between = [&](double from, double to) { return from + (to - from) * (layout() / 0x1p32); };
+    const double moonX = between(60, 340), moonY = between(50, 200), moonRadius = between(18, 30);
+    std::array<int32_t, kWidth / 20> roofs;  // buildings 20 pixels wide
+    for (int32_t& roof : roofs)
+        roof = int32_t(between(300, 430));
+    return {kWidth, kHeight, 100, [=, random = std::mt19937(uint32_t(variant) + 100)](int32_t x, int32_t y) mutable {
+                const double grain = (random() / 0x1p32 - 0.5) * 3;
+                const int32_t roof = roofs[size_t(x / 20)];
+                if (y >= roof) {
+                    const bool window = x % 20 >= 6 && x % 20 < 14 && y % 16 >= 8 && y > roof + 8 && y < kHeight - 12 &&
+                                        (x / 20 * 7 + y / 16 * 3 + variant) % 5 == 0;
+                    return toPixel(window ? srgbColor(250, 210, 120) : srgbColor(6 + grain, 6 + grain, 8 + grain));
+                }
+                if (std::hypot(x - moonX, y - moonY) < moonRadius)
+                    return toPixel(srgbColor(235 + grain, 232, 210));
+                if ((x * 31 + y * 17 + variant * 13) % 997 == 0)
+                    return toPixel(srgbColor(220, 220, 230));
+                const double sky = 8 + 14.0 * y / kHeight + grain;
+                return toPixel(srgbColor(sky, sky * 1.2, sky * 2.4));
+            }};
 }
 
 simulated::Color srgbColor(double red, double green, double blue)

@@ -35,6 +35,11 @@ BedBox boxOf(const Print& print, int32_t inset = 0);
 simulated::Picture letterBed(const std::vector<Print>& prints, int32_t inset = 0,
                              Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey});
 
+// A photo taken at night, 4 x 5 inches at 100 dpi: a moon and stars in a dark blue sky over a black skyline with lit
+// windows, under faint grain. The sky and the skyline's black run along its edges, alike in every variant; the variant
+// moves the moon, the buildings and the windows.
+simulated::Picture nightPhoto(int32_t variant);
+
 // Light from 8-bit sRGB levels, which need not be whole.
 simulated::Color srgbColor(double red, double green, double blue);
 
