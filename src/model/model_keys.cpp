@@ -385,18 +385,14 @@ void TimageModel::takeCacheGeometry()
         const bool same = m_region.resolution == kBedUnitsPerInch && scale == 1.0;
         return same ? length : truncateTo(double(m_region.resolution) * length * scale * (1.0 / kBedUnitsPerInch));
     };
-    int width = toPixels(m_bus.getParam(kParamCacheWidth));
-    int height = toPixels(m_bus.getParam(kParamCacheHeight));
+    const int width = toPixels(m_bus.getParam(kParamCacheWidth));
+    const int height = toPixels(m_bus.getParam(kParamCacheHeight));
     m_scan.geomMap->setPixelSize(width, height);
-    if (m_previewValid || !cropsOrStraightensAutomatically())
-        return;
 
-    // Until a preview is valid, an automatic crop or straightening takes the present scale once more.
-    const double rescale = m_bus.getParamDouble(kParamPercentScale) * 0.01;
-    width = roundHalfUp(width * rescale);
-    height = roundHalfUp(height * rescale);
-    m_scan.geomMap->setPixelSize(width, height);
-    setScalerTargets(width, height);
+    // Until a preview is valid, an automatic crop or straightening leaves the scalers nothing else to go by. The size
+    // has its scale already, so the output keeps the size that the output width and height report.
+    if (!m_previewValid && cropsOrStraightensAutomatically())
+        setScalerTargets(width, height);
 }
 
 bool TimageModel::cropsOrStraightensAutomatically() const

@@ -292,15 +292,14 @@ TEST_F(Model, AResolutionThatWouldLeaveOnlyAFewPixelsIsRaised)
     EXPECT_EQ(bus.getParam(kParamFinalResolution), 301);
 }
 
-// 610 by 905 bed units at 200 dpi and 50 percent are 203 by 301 pixels; scaled once more, 102 by 151.
-TEST_F(Model, ARestoredCacheIsScaledOnceMoreOnlyForAnAutomaticCropOrStraightening)
+// 610 by 905 bed units at 200 dpi and 50 percent are 203 by 301 pixels, whichever automatic switches are on: the scale
+// is taken once, with or without a preview.
+TEST_F(Model, ARestoredCacheTakesTheScaleOnceWhetherOrNotItIsCutOrStraightenedAutomatically)
 {
     const struct {
         bool crop, straighten, deskew, autoSkew;
-        int width, height;
-    } cases[] = {{false, false, false, false, 203, 301}, {true, false, false, false, 102, 151},
-                 {false, true, false, false, 203, 301},  {false, true, false, true, 102, 151},
-                 {false, false, true, true, 102, 151},   {false, false, false, true, 203, 301}};
+    } cases[] = {{false, false, false, false}, {true, false, false, false}, {false, true, false, false},
+                 {false, true, false, true},   {false, false, true, true},  {false, false, false, true}};
     bus.put(kParamCacheWidth, 610);
     bus.put(kParamCacheHeight, 905);
     bus.putDouble(kParamPercentScale, 50);
@@ -313,7 +312,7 @@ TEST_F(Model, ARestoredCacheIsScaledOnceMoreOnlyForAnAutomaticCropOrStraightenin
         bus.setParam(kParamAutoStraightenEnabled, c.straighten);
         bus.setParam(kParamAutoDeskewEnabled, c.deskew);
         bus.put(kParamAutoSkew, c.autoSkew);
-        EXPECT_EQ(restore(), std::pair(c.width, c.height)) << c.crop << c.straighten << c.deskew << c.autoSkew;
+        EXPECT_EQ(restore(), std::pair(203, 301)) << c.crop << c.straighten << c.deskew << c.autoSkew;
     }
 
     // Once a preview is valid, the cache's size is taken as it is.

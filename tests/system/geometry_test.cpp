@@ -347,6 +347,48 @@ TEST_F(Geometry, TheDeviceScansAtTheResolutionItCanReach)
     }
 }
 
+// A tilted photo gives the straightening an angle to take. The scale is taken once, also where an automatic crop or
+// straightening sizes the scan before it has a preview, or before the zoomed preview is shown.
+TEST_F(Geometry, AZoomedSaveHasTheSizeThatTheEngineReports)
+{
+    struct Case {
+        bool crop, straighten, previewed;
+        LONG percent;
+    };
+    writeTiff(inputs / "photo.tif", quarters(300, 330));
+    scanner->bed = simulated::Scene{kPageWidth, kPageHeight, simulated::Color::grey(0.9f), {}}.lay(
+        simulated::Picture::load(inputs / "photo.tif"), 300, 450, 5);
+    for (const Case& each : {Case{false, false, false, 200},
+                             {true, false, false, 200},
+                             {true, false, false, 300},
+                             {false, true, false, 200},
+                             {false, true, false, 300},
+                             {false, false, true, 400},
+                             {true, false, true, 400},
+                             {false, true, true, 400}}) {
+        SCOPED_TRACE(testing::Message() << "crop " << each.crop << ", straighten " << each.straighten << ", previewed "
+                                        << each.previewed << ", percent " << each.percent);
+        start();
+        vortan->put_AllowedRect({0, 0, 300, 300});
+        vortan->put_AutoCropEnabled(each.crop);
+        vortan->put_AutoStraightenEnabled(each.straighten);
+        vortan->put_FinalResolution(50);
+        if (each.previewed)
+            preview();
+        vortan->put_PercentScale(each.percent);
+        vortan->Zoom();
+
+        // After a preview, the transfer comes at once, before the zoomed preview is shown.
+        if (!each.previewed)
+            settle();
+        const double width = get(&IVortan::get_OutputWidth) * 50, height = get(&IVortan::get_OutputHeight) * 50;
+        const Image picture = each.previewed ? (vortan->SaveToWIA(), received()) : save();
+        // What is reported of a straightened photo is an estimate, which may miss by a pixel either way.
+        EXPECT_NEAR(picture.width(), width, 2);
+        EXPECT_NEAR(picture.height(), height, 2);
+    }
+}
+
 TEST_F(Geometry, PhotosAddedByHandKeepTheirRectangleTurnAndType)
 {
     startWithFile();
