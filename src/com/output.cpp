@@ -67,7 +67,7 @@ void CVortan::selectAllUnlessPreviewed()
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
     return call(kUnguarded, [&] {
-        if (isBusy())
+        if (isBusyOrPreviewingPages())
             return S_FALSE;
         platform::Bstr path(platform::textOf(fileName));
         if (path.empty())
