@@ -239,6 +239,22 @@ TEST_F(Feeder, ASaveRightAfterAPageStepSavesThePageTurnedTo)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
+// A preview for a hand-off runs inside the call as far as the second sheet, and leaves the timer stopped. A save is
+// refused there as between any two sheets, and the rest of the set goes on from the timer.
+TEST_F(Feeder, ASaveAfterAHandOffPreviewIsRefusedUntilTheSetOfPagesIsDone)
+{
+    startFeeding();
+    EXPECT_EQ(vortan->PreviewToWIA(), S_OK);
+    ASSERT_EQ(scanner->feeder.sheets.size(), 1u);
+    EXPECT_EQ(saveAs("refused"), S_FALSE);
+    settle();
+    EXPECT_THAT(folder.list(), IsEmpty());
+    EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
+    EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+    EXPECT_EQ(page(), 1);
+    expectEveryPageWhole();
+}
+
 // Nothing of a zoom's sheet is kept, so the pages begin with the preview after it.
 TEST_F(Feeder, AZoomBeforeAnyPreviewTakesOneSheetAndTheNextPreviewKeepsTheRest)
 {
