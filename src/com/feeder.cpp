@@ -94,6 +94,7 @@ void CVortan::turnToPage(LONG page)
     setParam(kParamCurrentPage, page);
     // The stages redo the page they were handed at the next step, and until then the engine only looks idle.
     m_pageRunDue = getParam(kParamCurrentPage) != shown;
+    m_pageRunOfSet = false;
     if (lastErrorEndsPages())
         resetMultiPagePreview();
 }
@@ -129,7 +130,7 @@ void CVortan::previewNextPage()
 
     ++m_feederPage;
     m_feederResetPending = false;
-    m_pageRunDue = true;
+    awaitRunOfSet();
     fire({kParamCacheSpoolReset, kParamPreview});
     ClearSelection();
 }
@@ -138,7 +139,8 @@ void CVortan::returnToFirstPage()
 {
     if (m_lastError == kNoError) {
         // Another page was shown, so the next step brings the first one back.
-        m_pageRunDue = getParam(kParamCurrentPage) != 1;
+        if (getParam(kParamCurrentPage) != 1)
+            awaitRunOfSet();
         setParam(kParamCurrentPage, 1);
         if (lastErrorEndsPages())
             resetMultiPagePreview();
@@ -146,6 +148,12 @@ void CVortan::returnToFirstPage()
             m_feederPage = 1;
     }
     m_feederResetPending = true;
+}
+
+void CVortan::awaitRunOfSet()
+{
+    m_pageRunDue = true;
+    m_pageRunOfSet = true;
 }
 
 void CVortan::resetMultiPagePreview()

@@ -67,8 +67,12 @@ void CVortan::selectAllUnlessPreviewed()
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
     return call(kUnguarded, [&] {
-        if (isBusy())
+        if (isBusyOrPreviewingPages()) {
+            // Between its runs a set of pages goes on from the timer, which a preview for a hand-off leaves stopped.
+            if (!isBusy() && !m_timer)
+                startTimer();
             return S_FALSE;
+        }
         platform::Bstr path(platform::textOf(fileName));
         if (path.empty())
             return E_INVALIDARG;

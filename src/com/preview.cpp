@@ -34,6 +34,9 @@ STDMETHODIMP CVortan::Preview()
         m_zoomed = false;
         m_demoireChanged = false;
         m_previewed = true;
+        // The preview starts at the next step. If it feeds a sheet, a set of pages is being previewed from now on.
+        if (nextScanFeedsASheet())
+            awaitRunOfSet();
     });
 }
 

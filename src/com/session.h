@@ -306,6 +306,10 @@ private:
     bool isBusy() const { return getParamBool(kParamIsBusy); }
     // Busy, or about to be: the feeder's stepping, or the caller, has turned to a page that the next step shows.
     bool isBusyOrPageRunDue() const { return isBusy() || m_pageRunDue; }
+    // Busy, or between the runs of a set of pages being previewed: from the preview that asks for its first sheet until
+    // its first page is shown again. A call that would scan, or change what the next sheet is scanned as, waits or is
+    // refused all that time, so that no sheet is taken from the set.
+    bool isBusyOrPreviewingPages() const { return isBusy() || (m_pageRunDue && m_pageRunOfSet); }
 
     // deferred.cpp
     bool deferIfBusy(DeferredCommand command, LONG argument = 0);
@@ -376,6 +380,7 @@ private:
     void continueMultiPagePreview();
     void previewNextPage();
     void returnToFirstPage();
+    void awaitRunOfSet();
     void resetMultiPagePreview();
 
     // photos.cpp
@@ -424,6 +429,7 @@ private:
     bool m_feederPreviewRun = false;
     bool m_feederResetPending = true;  // the next preview starts a new set of pages
     bool m_pageRunDue = false;         // until the next run starts, or the next idle step begins none
+    bool m_pageRunOfSet = false;       // the run due is one of a set being previewed, not a page the caller turned to
     bool m_adfEndOfRun = false;
     bool m_autoRotateScanFromAPF = false;
 

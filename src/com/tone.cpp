@@ -117,7 +117,7 @@ STDMETHODIMP CVortan::put_DeepPixelEnabled(LONG value)
 STDMETHODIMP CVortan::put_BrelScanEnabled(LONG value)
 {
     return call(kGuarded, [&] {
-        if (isBusy() || value == getParam(kParamBrelScanEnabled))
+        if (isBusyOrPreviewingPages() || value == getParam(kParamBrelScanEnabled))
             return;
         if (value && getParamBool(kParamDemoireEnabled))
             setParam(kParamDemoireEnabled, 0);
@@ -130,7 +130,7 @@ STDMETHODIMP CVortan::put_BrelScanEnabled(LONG value)
 STDMETHODIMP CVortan::put_PhotoNegativeEnabled(LONG value)
 {
     return call(kGuarded, [&] {
-        if (isBusy())
+        if (isBusyOrPreviewingPages())
             return;
         setParam(kParamPhotoNegativeEnabled, value);
         applyPreferences();

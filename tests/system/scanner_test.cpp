@@ -1,5 +1,6 @@
 // A session with a scanner behind it: the feeder, the network, faults, and several photos on the bed.
 #include <algorithm>
+#include <functional>
 
 #include "platform/file.h"
 #include "platform/printer.h"
@@ -12,6 +13,7 @@ using simulated::Color;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 using Scanner = SessionTest;
 
@@ -107,30 +109,46 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
 }
 
 // Every band takes a second, so each step of the timer scans one. A sheet whose last band falls on the last step of a
-// tick leaves the engine idle until the next tick, with the next page asked for but not yet begun. A zoom or a page
-// command made there, or made earlier and waiting for the engine, waits for the set of pages to end.
-TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
+// tick leaves the engine idle until the next tick, with the next page asked for but not yet begun, as a preview is
+// until its first tick. A zoom or a page command made there, or made earlier and waiting for the engine, waits for the
+// set of pages to end. A save or a change of medium is refused there as while a sheet scans.
+TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
 {
-    const Command zoom = zoomIn;
-    const Command firstPage = [](IVortan4& session) { session.put_CurrentPageADFMultiPagePreview(1); };
-    const Command previousPage = [](IVortan4& session) { session.PreviousPageADFMultiPagePreview(); };
+    using Call = std::function<HRESULT()>;
+    const Call zoom = [&] {
+        zoomIn(*vortan.get());
+        return S_OK;
+    };
+    const Call firstPage = [&] { return vortan->put_CurrentPageADFMultiPagePreview(1); };
+    const Call previousPage = [&] { return vortan->PreviousPageADFMultiPagePreview(); };
+    const Call preview = [&] { return vortan->Preview(); };
+    const Call save = [&] { return saveAs("refused"); };
+    const Call film = [&] { return vortan->put_BrelScanEnabled(1); };
+    const Call negative = [&] { return vortan->put_PhotoNegativeEnabled(1); };
     struct Case {
         const char* name;
-        Command command;
+        const Call& call;
+        HRESULT result;
         LONG lines;   // of each preview
-        int ticks;    // from the preview to the command
+        int ticks;    // from the preview to the call
         size_t tray;  // sheets still in it then
         bool busy;    // then
     };
     const Case cases[] = {
-        {"zoom between sheets 1 and 2", zoom, 350, 2, 2, false},
-        {"zoom between sheets 2 and 3", zoom, 254, 3, 1, false},
-        {"zoom while sheet 1 scans, replayed before sheet 2", zoom, 350, 1, 2, true},
-        {"zoom while the last sheet scans, replayed before page 1 is shown", zoom, 350, 5, 0, true},
-        {"zoom while sheet 2 scans, with no idle tick in the set", zoom, 332, 2, 1, true},
-        {"first page between sheets 1 and 2", firstPage, 350, 2, 2, false},
-        {"previous page between sheets 2 and 3", previousPage, 254, 3, 1, false},
-        {"preview between sheets 1 and 2", [](IVortan4& session) { session.Preview(); }, 350, 2, 2, false},
+        {"zoom right after the preview", zoom, S_OK, 350, 0, 3, false},
+        {"zoom between sheets 1 and 2", zoom, S_OK, 350, 2, 2, false},
+        {"zoom between sheets 2 and 3", zoom, S_OK, 254, 3, 1, false},
+        {"zoom while sheet 1 scans, replayed before sheet 2", zoom, S_OK, 350, 1, 2, true},
+        {"zoom while the last sheet scans, replayed before page 1 is shown", zoom, S_OK, 350, 5, 0, true},
+        {"zoom while sheet 2 scans, with no idle tick in the set", zoom, S_OK, 332, 2, 1, true},
+        {"first page between sheets 1 and 2", firstPage, S_OK, 350, 2, 2, false},
+        {"previous page between sheets 2 and 3", previousPage, S_OK, 254, 3, 1, false},
+        {"preview between sheets 1 and 2", preview, S_OK, 350, 2, 2, false},
+        {"save right after the preview", save, S_FALSE, 350, 0, 3, false},
+        {"save between sheets 1 and 2", save, S_FALSE, 350, 2, 2, false},
+        {"save while sheet 1 scans", save, S_FALSE, 350, 1, 2, true},
+        {"film between sheets 1 and 2", film, S_OK, 350, 2, 2, false},
+        {"negative film between sheets 1 and 2", negative, S_OK, 350, 2, 2, false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -147,14 +165,18 @@ TEST_F(Feeder, ACommandDuringAFeederPreviewWaitsForTheLastSheetAndTakesNone)
             tick();
         ASSERT_EQ(scanner->feeder.sheets.size(), each.tray);
         ASSERT_EQ(get(&IVortan::get_IsBusy), each.busy);
-        each.command(*vortan.get());
+        platform::removeFile(folder / "refused");
+        EXPECT_EQ(each.call(), each.result);
+        EXPECT_THAT(folder.list(), Not(Contains("refused")));
         settle();
         sink->react = nullptr;
 
         EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
         EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
         EXPECT_EQ(page(), 1);
-        EXPECT_EQ(get(&IVortan::get_CanUnZoom), each.command == zoom);
+        EXPECT_EQ(get(&IVortan::get_CanUnZoom), &each.call == &zoom);
+        EXPECT_FALSE(get(&IVortan::get_BrelScanEnabled));
+        EXPECT_FALSE(get(&IVortan::get_PhotoNegativeEnabled));
 
         vortan->UnZoom();
         vortan->ClearSelection();
@@ -201,6 +223,36 @@ TEST_F(Feeder, ACommandRightAfterAPageStepActsOnThePageTurnedTo)
         vortan->put_CurrentPageADFMultiPagePreview(1);
         expectEveryPageWhole();
     }
+}
+
+// The page is there to be saved before it is shown.
+TEST_F(Feeder, ASaveRightAfterAPageStepSavesThePageTurnedTo)
+{
+    startFeeding();
+    preview();
+    vortan->NextPageADFMultiPagePreview();
+    EXPECT_EQ(saveAs("page"), S_OK);
+    EXPECT_EQ(quarterColors(readPicture(folder / "page")), "gggg");
+    settle();
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+// A preview for a hand-off runs inside the call as far as the second sheet, and leaves the timer stopped. A save is
+// refused there as between any two sheets, and the rest of the set goes on from the timer.
+TEST_F(Feeder, ASaveAfterAHandOffPreviewIsRefusedUntilTheSetOfPagesIsDone)
+{
+    startFeeding();
+    EXPECT_EQ(vortan->PreviewToWIA(), S_OK);
+    ASSERT_EQ(scanner->feeder.sheets.size(), 1u);
+    EXPECT_EQ(saveAs("refused"), S_FALSE);
+    settle();
+    EXPECT_THAT(folder.list(), IsEmpty());
+    EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
+    EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+    EXPECT_EQ(page(), 1);
+    expectEveryPageWhole();
 }
 
 // Nothing of a zoom's sheet is kept, so the pages begin with the preview after it.
