@@ -120,9 +120,11 @@ TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLe
         {"a pale wall of 8 x 10 inches", {{paleWall(), 2400, 3000, Corner::kTopLeft}}},
     };
     for (const auto& [name, prints, bare, lid] : beds) {
-        for (const int32_t inset : {0, 8})
-            EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset, bare))), lid, 1)
-                << name << ", " << inset << " in";
+        for (const int32_t inset : {0, 8}) {
+            for (const double noise : {test::kSensorNoise, 6.0})
+                EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset, bare, noise))), lid, 1)
+                    << name << ", " << inset << " in, noise " << noise;
+        }
     }
 }
 

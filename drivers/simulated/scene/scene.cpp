@@ -85,18 +85,57 @@ constexpr double kLeastShareOfASide = 0.02;
 // Regions are followed on a grid of every this many pixels each way.
 constexpr int32_t kGridStep = 4;
 
-// The picture's cubes on the grid, which also takes the last row and column.
+// The first pixel of the kGridStep pixels whose mean a cell takes along one way: its own, or as far back as keeps the
+// block inside the picture.
+int32_t blockStart(int32_t cell, int32_t pixels) { return std::max(0, std::min(cell * kGridStep, pixels - kGridStep)); }
+
+using ChannelSums = std::array<uint32_t, 3>;
+
+// Adds a row of pixels to the sums of the cells along it, each cell taking the kGridStep pixels from its blockStart.
+void addToBlocks(std::span<const Pixel> line, std::span<ChannelSums> sums)
+{
+    const auto add = [](ChannelSums& sum, Pixel pixel) {
+        sum[0] += pixel.red;
+        sum[1] += pixel.green;
+        sum[2] += pixel.blue;
+    };
+    // The cells whose block starts at their own pixel, then the last few, which all take the row's end.
+    const size_t whole = line.size() / kGridStep;
+    for (size_t cell = 0; cell < whole; ++cell) {
+        ChannelSums block{};
+        for (const Pixel pixel : line.subspan(cell * kGridStep, kGridStep))
+            add(block, pixel);
+        std::ranges::transform(sums[cell], block, sums[cell].begin(), std::plus{});
+    }
+    ChannelSums end{};
+    for (const Pixel pixel : line.last(std::min(line.size(), size_t(kGridStep))))
+        add(end, pixel);
+    for (ChannelSums& sum : sums.subspan(whole))
+        std::ranges::transform(sum, end, sum.begin(), std::plus{});
+}
+
+// The picture's cubes on the grid, which also takes the last row and column. A cell's colour is the mean of the block
+// of kGridStep x kGridStep pixels from its own, kept inside the picture: sensor noise falls kGridStep-fold, so a flat
+// bed keeps its cells in one cube, as a flat print does, instead of spreading them over the cubes around its own.
 class CubeGrid {
 public:
     explicit CubeGrid(const Picture& picture)
         : m_width(cellsAlong(picture.width())), m_height(cellsAlong(picture.height()))
     {
         const std::span pixels = picture.pixels();
+        const auto width = size_t(picture.width());
+        const int32_t down = std::min(kGridStep, picture.height());
+        const auto inBlock = uint32_t(std::min(kGridStep, picture.width()) * down);
+        std::vector<ChannelSums> sums(static_cast<size_t>(m_width));
         m_cubes.reserve(size_t(m_width) * size_t(m_height));
         for (int32_t row = 0; row < m_height; ++row) {
-            const size_t start = size_t(pixelOf(row, picture.height())) * size_t(picture.width());
-            for (int32_t column = 0; column < m_width; ++column) {
-                const Cube cube = cubeOf(pixels[start + size_t(pixelOf(column, picture.width()))]);
+            std::ranges::fill(sums, ChannelSums{});
+            const int32_t top = blockStart(row, picture.height());
+            for (int32_t y = top; y < top + down; ++y)
+                addToBlocks(pixels.subspan(size_t(y) * width, width), sums);
+            for (const ChannelSums& sum : sums) {
+                const auto mean = [&](size_t channel) { return uint16_t((sum[channel] + inBlock / 2) / inBlock); };
+                const Cube cube = cubeOf({mean(0), mean(1), mean(2)});
                 m_cubes.push_back({uint8_t(cube[0]), uint8_t(cube[1]), uint8_t(cube[2])});
                 ++m_census[size_t(indexOf(cube))];
             }
@@ -150,7 +189,6 @@ public:
 
 private:
     static int32_t cellsAlong(int32_t pixels) { return (pixels - 1 + kGridStep - 1) / kGridStep + 1; }
-    static int32_t pixelOf(int32_t cell, int32_t pixels) { return std::min(cell * kGridStep, pixels - 1); }
 
     int32_t m_width, m_height;
     std::vector<std::array<uint8_t, 3>> m_cubes;
