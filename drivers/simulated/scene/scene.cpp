@@ -4,35 +4,43 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 namespace dravix::simulated {
 namespace {
 
-// Colours are told apart in cubes of this many 8-bit levels a side, and a pixel shows a colour when it lies in that
-// colour's cube or in one beside it: far enough for the lid's sensor noise.
+// Colours are told apart in cubes of this many 8-bit levels a side, and a cell shows a colour when it lies in that
+// colour's cube or in one beside it: far enough for the lid's sensor noise and a print's gentle shading.
 constexpr int32_t kCubeSide = 8;
-constexpr int32_t kCubesPerChannel = 256 / kCubeSide;
+
+// Cubes are laid on two lattices, the second shifted half a cube along every channel. A grey that lies near the faces
+// of its cubes on one, where noise spreads its cells over the cubes that meet there, lies well inside a cube of the
+// other; and a channel near a face on one lattice is near the middle on the other, so any colour keeps at least about
+// half its cells in one cube of one lattice.
+constexpr std::array<int32_t, 2> kLatticeShifts{0, kCubeSide / 2};
+constexpr int32_t kCubesPerChannel = (256 + kCubeSide / 2 + kCubeSide - 1) / kCubeSide;
 constexpr int32_t kCubes = kCubesPerChannel * kCubesPerChannel * kCubesPerChannel;
 
 using Cube = std::array<int32_t, 3>;
 
-// The cube of each 16-bit sample, one channel at a time: a table spares a power a sample.
-const std::array<uint8_t, kMaxSample + 1>& cubeTable()
+// The 8-bit level at gamma 2.2 of each 16-bit sample: a table spares a power a sample.
+const std::array<uint8_t, kMaxSample + 1>& levelTable()
 {
     static const auto table = [] {
-        std::array<uint8_t, kMaxSample + 1> cubes;
+        std::array<uint8_t, kMaxSample + 1> levels;
         for (int32_t sample = 0; sample <= kMaxSample; ++sample)
-            cubes[size_t(sample)] = uint8_t(greyLevel(float(sample) * (1.0f / kMaxSample)) / kCubeSide);
-        return cubes;
+            levels[size_t(sample)] = uint8_t(greyLevel(float(sample) * (1.0f / kMaxSample)));
+        return levels;
     }();
     return table;
 }
 
-Cube cubeOf(Pixel pixel)
+Cube cubeOf(Pixel pixel, int32_t shift)
 {
-    const auto& table = cubeTable();
-    return {table[pixel.red], table[pixel.green], table[pixel.blue]};
+    const auto& table = levelTable();
+    const auto cube = [&](uint16_t sample) { return (table[sample] + shift) / kCubeSide; };
+    return {cube(pixel.red), cube(pixel.green), cube(pixel.blue)};
 }
 
 int32_t indexOf(const Cube& cube) { return (cube[0] * kCubesPerChannel + cube[1]) * kCubesPerChannel + cube[2]; }
@@ -62,22 +70,8 @@ bool beside(const Cube& a, const Cube& b)
     return std::abs(a[0] - b[0]) <= 1 && std::abs(a[1] - b[1]) <= 1 && std::abs(a[2] - b[2]) <= 1;
 }
 
-// The picture's outermost rows and columns: top, bottom, left, right.
+// The outermost rows and columns of a grid: top, bottom, left, right.
 using Sides = std::array<std::vector<Pixel>, 4>;
-
-Sides sidesOf(const Picture& picture)
-{
-    const std::span pixels = picture.pixels();
-    const size_t width = picture.width();
-    Sides sides;
-    sides[0].assign(pixels.begin(), pixels.begin() + width);
-    sides[1].assign(pixels.end() - width, pixels.end());
-    for (size_t start = 0; start < pixels.size(); start += width) {
-        sides[2].push_back(pixels[start]);
-        sides[3].push_back(pixels[start + width - 1]);
-    }
-    return sides;
-}
 
 // A colour shows on a side when it holds at least this share of it.
 constexpr double kLeastShareOfASide = 0.02;
@@ -114,31 +108,60 @@ void addToBlocks(std::span<const Pixel> line, std::span<ChannelSums> sums)
         std::ranges::transform(sum, end, sum.begin(), std::plus{});
 }
 
-// The picture's cubes on the grid, which also takes the last row and column. A cell's colour is the mean of the block
-// of kGridStep x kGridStep pixels from its own, kept inside the picture: sensor noise falls kGridStep-fold, so a flat
-// bed keeps its cells in one cube, as a flat print does, instead of spreading them over the cubes around its own.
-class CubeGrid {
-public:
-    explicit CubeGrid(const Picture& picture)
-        : m_width(cellsAlong(picture.width())), m_height(cellsAlong(picture.height()))
+// The picture's colours on the grid, which also takes the last row and column. A cell's colour is the mean of the
+// block of kGridStep x kGridStep pixels from its own, kept inside the picture: sensor noise falls kGridStep-fold, so a
+// flat bed keeps nearly all its cells in one cube of one lattice, as a clean print does, instead of spreading them over
+// the cubes around its own.
+struct MeanGrid {
+    explicit MeanGrid(const Picture& picture) : width(cellsAlong(picture.width())), height(cellsAlong(picture.height()))
     {
         const std::span pixels = picture.pixels();
-        const auto width = size_t(picture.width());
+        const auto pixelsAcross = size_t(picture.width());
         const int32_t down = std::min(kGridStep, picture.height());
         const auto inBlock = uint32_t(std::min(kGridStep, picture.width()) * down);
-        std::vector<ChannelSums> sums(static_cast<size_t>(m_width));
-        m_cubes.reserve(size_t(m_width) * size_t(m_height));
-        for (int32_t row = 0; row < m_height; ++row) {
+        std::vector<ChannelSums> sums(static_cast<size_t>(width));
+        cells.reserve(size_t(width) * size_t(height));
+        for (int32_t row = 0; row < height; ++row) {
             std::ranges::fill(sums, ChannelSums{});
             const int32_t top = blockStart(row, picture.height());
             for (int32_t y = top; y < top + down; ++y)
-                addToBlocks(pixels.subspan(size_t(y) * width, width), sums);
+                addToBlocks(pixels.subspan(size_t(y) * pixelsAcross, pixelsAcross), sums);
             for (const ChannelSums& sum : sums) {
                 const auto mean = [&](size_t channel) { return uint16_t((sum[channel] + inBlock / 2) / inBlock); };
-                const Cube cube = cubeOf({mean(0), mean(1), mean(2)});
-                m_cubes.push_back({uint8_t(cube[0]), uint8_t(cube[1]), uint8_t(cube[2])});
-                ++m_census[size_t(indexOf(cube))];
+                cells.push_back({mean(0), mean(1), mean(2)});
             }
+        }
+    }
+
+    static int32_t cellsAlong(int32_t pixels) { return (pixels - 1 + kGridStep - 1) / kGridStep + 1; }
+
+    // The outermost rows and columns of cells: top, bottom, left, right.
+    Sides sides() const
+    {
+        Sides sides;
+        sides[0].assign(cells.begin(), cells.begin() + width);
+        sides[1].assign(cells.end() - width, cells.end());
+        for (size_t start = 0; start < cells.size(); start += size_t(width)) {
+            sides[2].push_back(cells[start]);
+            sides[3].push_back(cells[start + size_t(width) - 1]);
+        }
+        return sides;
+    }
+
+    int32_t width, height;
+    std::vector<Pixel> cells;  // row by row
+};
+
+// The grid's cubes on one lattice.
+class CubeGrid {
+public:
+    CubeGrid(const MeanGrid& grid, int32_t shift) : m_width(grid.width), m_height(grid.height)
+    {
+        m_cubes.reserve(grid.cells.size());
+        for (const Pixel cell : grid.cells) {
+            const auto index = uint16_t(indexOf(cubeOf(cell, shift)));
+            m_cubes.push_back(index);
+            ++m_census[index];
         }
     }
 
@@ -149,13 +172,14 @@ public:
     // region without making it larger.
     int64_t largestJoinedToBorder(const Cube& colour) const
     {
-        const std::array<uint8_t, 3> own{uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2])};
+        const auto own = uint16_t(indexOf(colour));
+        std::vector<bool> shows(kCubes);
+        forEachBeside(colour, [&](int32_t index) { shows[size_t(index)] = true; });
         std::vector<bool> reached(m_cubes.size());
         std::vector<size_t> waiting;
         const auto reach = [&](int32_t column, int32_t row) {
             const size_t cell = size_t(row) * size_t(m_width) + size_t(column);
-            const std::array<uint8_t, 3>& cube = m_cubes[cell];
-            if (!reached[cell] && beside({cube[0], cube[1], cube[2]}, colour)) {
+            if (!reached[cell] && shows[m_cubes[cell]]) {
                 reached[cell] = true;
                 waiting.push_back(cell);
             }
@@ -188,12 +212,14 @@ public:
     }
 
 private:
-    static int32_t cellsAlong(int32_t pixels) { return (pixels - 1 + kGridStep - 1) / kGridStep + 1; }
-
     int32_t m_width, m_height;
-    std::vector<std::array<uint8_t, 3>> m_cubes;
+    std::vector<uint16_t> m_cubes;                                 // the index of each cell's cube
     std::vector<int64_t> m_census = std::vector<int64_t>(kCubes);  // cells in each cube
 };
+
+// How well a colour passes for the lid: the cells of its own cube in its largest region joined to the border, then its
+// share of its third side, then its count on the border.
+using LidScore = std::tuple<int64_t, double, int64_t>;
 
 // A photo seldom reaches more than two sides of the bed, so the lid shows on at least three. Prints in all its corners
 // may share a colour along their edges, a night sky or the same print twice, that holds more of three sides than the
@@ -201,13 +227,13 @@ private:
 // print's colour runs from one print to the next. So of the colours that show on three sides, the lid is the one whose
 // largest region joined to the border holds the most cells of its own cube. When no colour shows on three sides, it is
 // the one with the largest share of its third side; the commoner wins between colours alike.
-Cube lidCube(const Sides& sides, const CubeGrid& grid)
+std::pair<LidScore, Cube> lidCube(const Sides& sides, const CubeGrid& grid, int32_t shift)
 {
     using PerSide = std::array<int64_t, 4>;
     std::vector<PerSide> counts(kCubes);
     for (size_t side = 0; side < sides.size(); ++side) {
-        for (const Pixel pixel : sides[side])
-            ++counts[indexOf(cubeOf(pixel))][side];
+        for (const Pixel cell : sides[side])
+            ++counts[indexOf(cubeOf(cell, shift))][side];
     }
     const auto showing = [&](int32_t index) {
         PerSide near{};
@@ -219,8 +245,7 @@ Cube lidCube(const Sides& sides, const CubeGrid& grid)
         std::ranges::sort(shares);
         return std::pair{shares[1], near[0] + near[1] + near[2] + near[3]};
     };
-    // The region first, then the share of the third side and the count.
-    std::vector<std::tuple<int64_t, double, int64_t>> scores;
+    std::vector<LidScore> scores;
     std::vector<int32_t> candidates;
     for (int32_t index = 0; index < kCubes; ++index) {
         const auto [thirdSide, count] = showing(index);
@@ -238,22 +263,49 @@ Cube lidCube(const Sides& sides, const CubeGrid& grid)
         std::get<0>(scores[size_t(index)]) = grid.largestJoinedToBorder(cubeAt(index));
         largest = std::max(largest, std::get<0>(scores[size_t(index)]));
     }
-    return cubeAt(int32_t(std::ranges::max_element(scores) - scores.begin()));
+    const auto best = std::ranges::max_element(scores);
+    return {*best, cubeAt(int32_t(best - scores.begin()))};
 }
 
-// The median colour of the border pixels that show the lid.
+struct Lid {
+    LidScore score;
+    Cube cube;
+    int32_t shift;  // of the lattice that the cube lies on
+};
+
+// The lid on the lattice where it scores best.
+Lid lidOf(const MeanGrid& grid, const Sides& sides)
+{
+    std::optional<Lid> best;
+    for (const int32_t shift : kLatticeShifts) {
+        const auto [score, cube] = lidCube(sides, CubeGrid(grid, shift), shift);
+        if (!best || score > best->score)
+            best = Lid{score, cube, shift};
+    }
+    return *best;
+}
+
+// The median colour of the border cells in the lid's own cube. Their noise is small enough that the cube takes nearly
+// all of the bed and nothing of a print a few levels from it, as the cubes beside it would; those serve only when no
+// border cell lies in the cube itself.
 Color groundOf(const Picture& picture)
 {
-    const Sides sides = sidesOf(picture);
-    const Cube lidColour = lidCube(sides, CubeGrid(picture));
-    std::vector<Pixel> lid;
-    for (const std::vector<Pixel>& side : sides) {
-        std::ranges::copy_if(side, std::back_inserter(lid),
-                             [&](Pixel pixel) { return beside(cubeOf(pixel), lidColour); });
-    }
+    const MeanGrid grid(picture);
+    const Sides sides = grid.sides();
+    const Lid lid = lidOf(grid, sides);
+    const auto bordersWhere = [&](auto shows) {
+        std::vector<Pixel> cells;
+        for (const std::vector<Pixel>& side : sides)
+            std::ranges::copy_if(side, std::back_inserter(cells),
+                                 [&](Pixel cell) { return shows(cubeOf(cell, lid.shift)); });
+        return cells;
+    };
+    std::vector<Pixel> shown = bordersWhere([&](const Cube& cube) { return cube == lid.cube; });
+    if (shown.empty())
+        shown = bordersWhere([&](const Cube& cube) { return beside(cube, lid.cube); });
 
-    const auto median = lid.begin() + lid.size() / 2;
-    std::ranges::nth_element(lid, median, {}, [](Pixel pixel) { return toColor(pixel).luminance(); });
+    const auto median = shown.begin() + shown.size() / 2;
+    std::ranges::nth_element(shown, median, {}, [](Pixel pixel) { return toColor(pixel).luminance(); });
     return toColor(*median);
 }
 
