@@ -36,12 +36,20 @@ const std::array<uint8_t, kMaxSample + 1>& levelTable()
     return table;
 }
 
-Cube cubeOf(Pixel pixel, int32_t shift)
+using Levels = std::array<uint8_t, 3>;
+
+Levels levelsOf(Pixel pixel)
 {
     const auto& table = levelTable();
-    const auto cube = [&](uint16_t sample) { return (table[sample] + shift) / kCubeSide; };
-    return {cube(pixel.red), cube(pixel.green), cube(pixel.blue)};
+    return {table[pixel.red], table[pixel.green], table[pixel.blue]};
 }
+
+Cube cubeOf(const Levels& levels, int32_t shift)
+{
+    return {(levels[0] + shift) / kCubeSide, (levels[1] + shift) / kCubeSide, (levels[2] + shift) / kCubeSide};
+}
+
+Cube cubeOf(Pixel pixel, int32_t shift) { return cubeOf(levelsOf(pixel), shift); }
 
 int32_t indexOf(const Cube& cube) { return (cube[0] * kCubesPerChannel + cube[1]) * kCubesPerChannel + cube[2]; }
 
@@ -76,7 +84,7 @@ using Sides = std::array<std::vector<Pixel>, 4>;
 // A colour shows on a side when it holds at least this share of it.
 constexpr double kLeastShareOfASide = 0.02;
 
-// Regions are followed on a grid of every this many pixels each way.
+// Regions are followed on a grid of cells this many pixels square.
 constexpr int32_t kGridStep = 4;
 
 // The first pixel of the kGridStep pixels whose mean a cell takes along one way: its own, or as far back as keeps the
@@ -121,6 +129,7 @@ struct MeanGrid {
         const auto inBlock = uint32_t(std::min(kGridStep, picture.width()) * down);
         std::vector<ChannelSums> sums(static_cast<size_t>(width));
         cells.reserve(size_t(width) * size_t(height));
+        levels.reserve(cells.capacity());
         for (int32_t row = 0; row < height; ++row) {
             std::ranges::fill(sums, ChannelSums{});
             const int32_t top = blockStart(row, picture.height());
@@ -129,6 +138,7 @@ struct MeanGrid {
             for (const ChannelSums& sum : sums) {
                 const auto mean = [&](size_t channel) { return uint16_t((sum[channel] + inBlock / 2) / inBlock); };
                 cells.push_back({mean(0), mean(1), mean(2)});
+                levels.push_back(levelsOf(cells.back()));
             }
         }
     }
@@ -149,7 +159,8 @@ struct MeanGrid {
     }
 
     int32_t width, height;
-    std::vector<Pixel> cells;  // row by row
+    std::vector<Pixel> cells;    // row by row
+    std::vector<Levels> levels;  // of each cell, which its cube on either lattice comes from
 };
 
 // The grid's cubes on one lattice.
@@ -157,8 +168,8 @@ class CubeGrid {
 public:
     CubeGrid(const MeanGrid& grid, int32_t shift) : m_width(grid.width), m_height(grid.height)
     {
-        m_cubes.reserve(grid.cells.size());
-        for (const Pixel cell : grid.cells) {
+        m_cubes.reserve(grid.levels.size());
+        for (const Levels& cell : grid.levels) {
             const auto index = uint16_t(indexOf(cubeOf(cell, shift)));
             m_cubes.push_back(index);
             ++m_census[index];
@@ -173,25 +184,24 @@ public:
     int64_t largestJoinedToBorder(const Cube& colour) const
     {
         const auto own = uint16_t(indexOf(colour));
-        std::vector<bool> shows(kCubes);
-        forEachBeside(colour, [&](int32_t index) { shows[size_t(index)] = true; });
-        std::vector<bool> reached(m_cubes.size());
-        std::vector<size_t> waiting;
+        std::vector<uint8_t> shows(kCubes);
+        forEachBeside(colour, [&](int32_t index) { shows[size_t(index)] = 1; });
+        std::vector<uint8_t> reached(m_cubes.size());
+        std::vector<std::pair<int32_t, int32_t>> waiting;  // column, row
         const auto reach = [&](int32_t column, int32_t row) {
             const size_t cell = size_t(row) * size_t(m_width) + size_t(column);
             if (!reached[cell] && shows[m_cubes[cell]]) {
-                reached[cell] = true;
-                waiting.push_back(cell);
+                reached[cell] = 1;
+                waiting.emplace_back(column, row);
             }
         };
         const auto regionFrom = [&](int32_t column, int32_t row) {
             reach(column, row);
             int64_t cells = 0;
             while (!waiting.empty()) {
-                const size_t cell = waiting.back();
+                const auto [x, y] = waiting.back();
                 waiting.pop_back();
-                cells += m_cubes[cell] == own;
-                const auto x = int32_t(cell % size_t(m_width)), y = int32_t(cell / size_t(m_width));
+                cells += m_cubes[size_t(y) * size_t(m_width) + size_t(x)] == own;
                 if (x > 0)
                     reach(x - 1, y);
                 if (x + 1 < m_width)
@@ -227,7 +237,7 @@ using LidScore = std::tuple<int64_t, double, int64_t>;
 // print's colour runs from one print to the next. So of the colours that show on three sides, the lid is the one whose
 // largest region joined to the border holds the most cells of its own cube. When no colour shows on three sides, it is
 // the one with the largest share of its third side; the commoner wins between colours alike.
-std::pair<LidScore, Cube> lidCube(const Sides& sides, const CubeGrid& grid, int32_t shift)
+std::pair<LidScore, Cube> lidCube(const Sides& sides, const CubeGrid& grid, int32_t shift, int64_t toBeat)
 {
     using PerSide = std::array<int64_t, 4>;
     std::vector<PerSide> counts(kCubes);
@@ -235,28 +245,34 @@ std::pair<LidScore, Cube> lidCube(const Sides& sides, const CubeGrid& grid, int3
         for (const Pixel cell : sides[side])
             ++counts[indexOf(cubeOf(cell, shift))][side];
     }
-    const auto showing = [&](int32_t index) {
-        PerSide near{};
-        forEachBeside(cubeAt(index),
-                      [&](int32_t other) { std::ranges::transform(near, counts[other], near.begin(), std::plus{}); });
-        std::array<double, 4> shares;
-        for (size_t side = 0; side < sides.size(); ++side)
-            shares[side] = double(near[side]) / double(sides[side].size());
-        std::ranges::sort(shares);
-        return std::pair{shares[1], near[0] + near[1] + near[2] + near[3]};
-    };
-    std::vector<LidScore> scores;
+    // A cell shows the colour of its own cube and those of the cubes beside it: its counts go to all of them.
+    std::vector<PerSide> near(kCubes);
+    for (int32_t index = 0; index < kCubes; ++index) {
+        if (counts[size_t(index)] != PerSide{}) {
+            forEachBeside(cubeAt(index), [&](int32_t other) {
+                std::ranges::transform(near[size_t(other)], counts[size_t(index)], near[size_t(other)].begin(),
+                                       std::plus{});
+            });
+        }
+    }
+    std::vector<LidScore> scores(kCubes);
     std::vector<int32_t> candidates;
     for (int32_t index = 0; index < kCubes; ++index) {
-        const auto [thirdSide, count] = showing(index);
-        scores.emplace_back(0, thirdSide, count);
-        if (thirdSide >= kLeastShareOfASide)
+        const PerSide& shown = near[size_t(index)];
+        if (shown == PerSide{})
+            continue;
+        std::array<double, 4> shares;
+        for (size_t side = 0; side < sides.size(); ++side)
+            shares[side] = double(shown[side]) / double(sides[side].size());
+        std::ranges::sort(shares);
+        scores[size_t(index)] = {0, shares[1], shown[0] + shown[1] + shown[2] + shown[3]};
+        if (shares[1] >= kLeastShareOfASide)
             candidates.push_back(index);
     }
     // A region holds no more cells of a cube than the grid does: the commonest cubes go first, and once none left can
-    // match the largest region, the rest are passed over.
+    // match the largest region, here or on another lattice, the rest are passed over.
     std::ranges::sort(candidates, std::greater{}, [&](int32_t index) { return grid.cellsIn(index); });
-    int64_t largest = 0;
+    int64_t largest = toBeat;
     for (const int32_t index : candidates) {
         if (grid.cellsIn(index) < largest)
             break;
@@ -278,7 +294,7 @@ Lid lidOf(const MeanGrid& grid, const Sides& sides)
 {
     std::optional<Lid> best;
     for (const int32_t shift : kLatticeShifts) {
-        const auto [score, cube] = lidCube(sides, CubeGrid(grid, shift), shift);
+        const auto [score, cube] = lidCube(sides, CubeGrid(grid, shift), shift, best ? std::get<0>(best->score) : 0);
         if (!best || score > best->score)
             best = Lid{score, cube, shift};
     }
