@@ -79,10 +79,20 @@ std::vector<Print> fourPrintsOnePale()
             {sunflowerPhoto(), 800, 1200, Corner::kBottomRight}};
 }
 
+// Their dark skies and skylines hold more of three sides than the bare bed does.
+std::vector<Print> fourNightPhotos()
+{
+    return {{nightPhoto(0), 1200, 1500, Corner::kTopLeft},
+            {nightPhoto(1), 1200, 1500, Corner::kTopRight},
+            {nightPhoto(2), 1200, 1500, Corner::kBottomLeft},
+            {nightPhoto(3), 1200, 1500, Corner::kBottomRight}};
+}
+
 int32_t lidLevelOf(const Scene& scene) { return greyLevel(scene.ground.luminance()); }
 
 // The sensor noise moves the median of the bare bed by less than a level. The pale blue sheet, sRGB (215, 228, 245), is
-// 0.762 linear, or 225.4 at gamma 2.2; a lid need not be grey.
+// 0.762 linear, or 225.4 at gamma 2.2; a lid need not be grey. The grey of sRGB 248 is 247.8 at gamma 2.2, on the face
+// between the cubes of levels 240 to 247 and 248 to 255; that of sRGB 212, 8 levels below the pale wall, is 210.9.
 TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLeave)
 {
     const struct {
@@ -107,11 +117,9 @@ TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLe
           {sunflowerPhoto(), 1200, 1500, Corner::kTopRight},
           {sunflowerPhoto(), 1200, 1500, Corner::kBottomLeft},
           {sunflowerPhoto(), 1200, 1500, Corner::kBottomRight}}},
-        {"four night photos",
-         {{nightPhoto(0), 1200, 1500, Corner::kTopLeft},
-          {nightPhoto(1), 1200, 1500, Corner::kTopRight},
-          {nightPhoto(2), 1200, 1500, Corner::kBottomLeft},
-          {nightPhoto(3), 1200, 1500, Corner::kBottomRight}}},
+        {"four night photos", fourNightPhotos()},
+        {"four night photos on a bed of sRGB 248", fourNightPhotos(), {248, 248, 248}, 248},
+        {"four, one pale, on a bed of sRGB 212", fourPrintsOnePale(), {212, 212, 212}, 211},
         {"two night photos at the bottom",
          {{balloonPhoto(), 1050, 1500, Corner::kTopLeft},
           {lakePhoto(), 1200, 1500, Corner::kTopRight},
@@ -120,9 +128,11 @@ TEST(SimulatedScene, TheGroundOfALaidPictureIsTheBareBedThatPrintsInItsCornersLe
         {"a pale wall of 8 x 10 inches", {{paleWall(), 2400, 3000, Corner::kTopLeft}}},
     };
     for (const auto& [name, prints, bare, lid] : beds) {
-        for (const int32_t inset : {0, 8})
-            EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset, bare))), lid, 1)
-                << name << ", " << inset << " in";
+        for (const int32_t inset : {0, 8}) {
+            for (const double noise : {test::kSensorNoise, 6.0})
+                EXPECT_NEAR(lidLevelOf(Scene::of(letterBed(prints, inset, bare, noise))), lid, 1)
+                    << name << ", " << inset << " in, noise " << noise;
+        }
     }
 }
 

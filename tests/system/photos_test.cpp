@@ -259,9 +259,9 @@ TEST_F(Photos, EachPreviewedSheetKeepsItsOwn)
 
 // A letter bed laid as one picture, previewed as a front end previews it: 638 x 826 pixels for the allowed 638 x 878,
 // 638 / 2550 of a pixel a bed unit both ways. Prints in its corners, where the bare bed shows on about a third of its
-// border or on less of it than a dark colour that the prints' edges share, and prints 1.5 or 3 preview pixels from its
-// right or bottom edge are each boxed where they lie. One beside an edge is saved without the strip of bed between it
-// and the edge.
+// border or on less of it than a dark colour that the prints' edges share (under the usual sensor noise or three times
+// as much), and prints 1.5 or 3 preview pixels from its right or bottom edge are each boxed where they lie. One beside
+// an edge is saved without the strip of bed between it and the edge.
 TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSavedAsThemselves)
 {
     enum class Edge { kNone, kRight, kBottom };
@@ -294,12 +294,14 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
         std::vector<Print> prints;
         int32_t inset = 0;
         Edge edge = Edge::kNone;
+        double noise = kSensorNoise;
     } beds[] = {
         {"three flush in the corners", three()},
         {"four flush in the corners", four()},
         {"three 8 pixels in", three(), 8},
         {"four 8 pixels in", four(), 8},
         {"four night photos flush in the corners", fourAtNight()},
+        {"four night photos flush in the corners, under noise of 6 levels", fourAtNight(), 0, Edge::kNone, 6},
         {"0.02 inch from the right", besideTheRight(6), 0, Edge::kRight},
         {"0.04 inch from the right", besideTheRight(12), 0, Edge::kRight},
         {"0.02 inch from the bottom", besideTheBottom(6), 0, Edge::kBottom},
@@ -309,8 +311,8 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
     constexpr double kAcross = double(kPreview.right) / kLetterWidth, kDown = double(kPreview.bottom) / kLetterHeight;
     constexpr LONG kSavedDpi = 150;
     // A lambda, so that a case that fails an assertion leaves the others to run.
-    const auto expectBoxedAndSaved = [&](const std::vector<Print>& prints, int32_t inset, Edge edge) {
-        scanner->bed = Scene::of(letterBed(prints, inset));
+    const auto expectBoxedAndSaved = [&](const std::vector<Print>& prints, int32_t inset, Edge edge, double noise) {
+        scanner->bed = Scene::of(letterBed(prints, inset, {kBareGrey, kBareGrey, kBareGrey}, noise));
         start();
         vortan->put_AllowedRect({0, 0, 638, 878});
         photos->put_MultiPhotoEnabled(1);
@@ -354,9 +356,9 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
             EXPECT_LT(bare, length / 10) << (right ? "column " : "row ") << line;
         }
     };
-    for (const auto& [name, prints, inset, edge] : beds) {
+    for (const auto& [name, prints, inset, edge, noise] : beds) {
         SCOPED_TRACE(name);
-        expectBoxedAndSaved(prints, inset, edge);
+        expectBoxedAndSaved(prints, inset, edge, noise);
     }
 }
 

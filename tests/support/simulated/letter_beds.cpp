@@ -19,10 +19,11 @@ BedBox boxOf(const Print& print, int32_t inset)
     return {left, top, left + print.width, top + print.height};
 }
 
-Picture letterBed(const std::vector<Print>& prints, int32_t inset, Srgb bareColour)
+Picture letterBed(const std::vector<Print>& prints, int32_t inset, Srgb bareColour, double noise)
 {
+    // The sum of three uniform grains, each as wide as twice the noise, has the noise as its standard deviation.
     std::mt19937 random;
-    const auto grain = [&] { return (random() / 0x1p32 - 0.5) * 4; };
+    const auto grain = [&] { return (random() / 0x1p32 - 0.5) * 2 * noise; };
     std::array<Pixel, 4096> bare;
     for (Pixel& pixel : bare) {
         Srgb noisy = bareColour;

@@ -31,9 +31,13 @@ struct BedBox {
 // Where the print lies, `inset` pixels further in from both sides of its corner.
 BedBox boxOf(const Print& print, int32_t inset = 0);
 
-// Bare bed whose samples carry sensor noise of 2 levels, the prints on it `inset` pixels in from their corners.
+// A scanner's usual sensor noise: the standard deviation of a sample, in 8-bit sRGB levels.
+inline constexpr double kSensorNoise = 2;
+
+// Bare bed whose samples carry sensor noise of `noise` levels, nearly Gaussian, the prints on it `inset` pixels in from
+// their corners.
 simulated::Picture letterBed(const std::vector<Print>& prints, int32_t inset = 0,
-                             Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey});
+                             Srgb bareColour = {kBareGrey, kBareGrey, kBareGrey}, double noise = kSensorNoise);
 
 // A photo taken at night, 4 x 5 inches at 100 dpi: a moon and stars in a dark blue sky over a black skyline with lit
 // windows, under faint grain. The sky and the skyline's black run along its edges, alike in every variant; the variant
