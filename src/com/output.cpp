@@ -34,6 +34,11 @@ tagLOGPALETTE* allocateLogPalette(const Tpalette& palette)
     return block;
 }
 
+// Inside a step, or while the chain is driven, the model starts no job: neither an output job nor a run until idle. A
+// member that asks for one then does nothing, and answers S_FALSE as it does while the engine is busy. The model posts
+// no error for it, as that would end the run that is in the way.
+bool refusesJobs(const cCollaborator& bus) { return bus.getParamBool(kParamJobsRefused); }
+
 // Automatic page analysis would choose its own area instead of the caller's.
 void runJob(const cCollaborator& bus, bool withoutPageAnalysis, const std::function<void()>& job)
 {
@@ -67,7 +72,7 @@ void CVortan::selectAllUnlessPreviewed()
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
     return call(kUnguarded, [&] {
-        if (isBusy())
+        if (isBusy() || refusesJobs(*this))
             return S_FALSE;
         platform::Bstr path(platform::textOf(fileName));
         if (path.empty())
@@ -106,6 +111,8 @@ HRESULT CVortan::saveFinalImage(LONG fileType, platform::Bstr path, bool applies
 
 STDMETHODIMP CVortan::Print(LONG printDC)
 {
+    if (refusesJobs(*this))
+        return S_FALSE;
     return callOutsideRun(kGuarded, [&] {
         const bool previewsFirst = needsPreviewBeforeOutput();
         if (previewsFirst) {
@@ -125,6 +132,8 @@ STDMETHODIMP CVortan::Print(LONG printDC)
 
 STDMETHODIMP CVortan::SaveToWIA()
 {
+    if (refusesJobs(*this))
+        return S_FALSE;
     return callOutsideRun(kGuarded, [&] {
         runJob(*this, !m_previewed, [&] {
             selectAllUnlessPreviewed();
@@ -136,6 +145,8 @@ STDMETHODIMP CVortan::SaveToWIA()
 // Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back.
 STDMETHODIMP CVortan::PreviewToWIA()
 {
+    if (refusesJobs(*this))
+        return S_FALSE;
     return callOutsideRun(kUnguarded, [&] {
         const HRESULT result = withTimerStopped([&] {
             if (!getParamBool(kParamLampReady))
@@ -169,6 +180,8 @@ STDMETHODIMP CVortan::PaletteDataAlloc(tagLOGPALETTE** palette)
     if (!palette)
         return E_POINTER;
     *palette = nullptr;
+    if (refusesJobs(*this))
+        return S_FALSE;
 
     return callOutsideRun(kGuarded, [&] {
         std::optional<Tpalette> colors;
@@ -190,6 +203,8 @@ STDMETHODIMP CVortan::get_TwainImageInfo(VN_TWAIN_IMAGE_INFO* value)
     if (!value)
         return E_POINTER;
     *value = kUnknownImage;
+    if (refusesJobs(*this))
+        return S_FALSE;
 
     return callOutsideRun(kGuarded, [&] {
         selectAllUnlessPreviewed();
