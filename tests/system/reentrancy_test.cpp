@@ -214,6 +214,7 @@ TEST_F(OutputAskedForInsideAStep, IsRefusedAsWhileBusyLeavesNothingBehindAndTheE
 
         sink->events.clear();
         preview();
+        ASSERT_FALSE(sink->lastImageFile().empty());
         EXPECT_EQ(quarterColors(received()), "rgby");
         EXPECT_EQ(quarterColors(save()), "rgby");
         platform::removeFile(folder / "saved");
