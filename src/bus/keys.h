@@ -68,6 +68,7 @@ enum ParamKey : int32_t {
     kParamRunState = 20103,
     kParamIsBusy = 20104,
     kParamCancelRun = 20105,  // event
+    kParamJobsRefused = 20106,
     kParamPixelProbe = 20113,
     kParamPixelProbeValid = 20114,
     kParamAutoCropEnabled = 20115,

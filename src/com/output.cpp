@@ -34,6 +34,11 @@ tagLOGPALETTE* allocateLogPalette(const Tpalette& palette)
     return block;
 }
 
+// Inside a step, or while the chain is driven, the model starts no job: neither an output job nor a run until idle. A
+// member that asks for one then does nothing, and answers S_FALSE as it does while the engine is busy. The model posts
+// no error for it, as that would end the run that is in the way.
+bool refusesJobs(const cCollaborator& bus) { return bus.getParamBool(kParamJobsRefused); }
+
 // Automatic page analysis would choose its own area instead of the caller's.
 void runJob(const cCollaborator& bus, bool withoutPageAnalysis, const std::function<void()>& job)
 {
@@ -67,6 +72,8 @@ void CVortan::selectAllUnlessPreviewed()
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
     return call(kUnguarded, [&] {
+        if (refusesJobs(*this))
+            return S_FALSE;
         if (isBusyOrPreviewingPages()) {
             // Between its runs a set of pages goes on from the timer, which a preview for a hand-off leaves stopped.
             if (!isBusy() && !m_timer)
@@ -110,6 +117,8 @@ HRESULT CVortan::saveFinalImage(LONG fileType, platform::Bstr path, bool applies
 
 STDMETHODIMP CVortan::Print(LONG printDC)
 {
+    if (refusesJobs(*this))
+        return S_FALSE;
     return callOutsideRun(kGuarded, [&] {
         const bool previewsFirst = needsPreviewBeforeOutput();
         if (previewsFirst) {
@@ -129,6 +138,8 @@ STDMETHODIMP CVortan::Print(LONG printDC)
 
 STDMETHODIMP CVortan::SaveToWIA()
 {
+    if (refusesJobs(*this))
+        return S_FALSE;
     return callOutsideRun(kGuarded, [&] {
         runJob(*this, !m_previewed, [&] {
             selectAllUnlessPreviewed();
@@ -140,6 +151,8 @@ STDMETHODIMP CVortan::SaveToWIA()
 // Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back.
 STDMETHODIMP CVortan::PreviewToWIA()
 {
+    if (refusesJobs(*this))
+        return S_FALSE;
     return callOutsideRun(kUnguarded, [&] {
         const HRESULT result = withTimerStopped([&] {
             if (!getParamBool(kParamLampReady))
@@ -173,6 +186,8 @@ STDMETHODIMP CVortan::PaletteDataAlloc(tagLOGPALETTE** palette)
     if (!palette)
         return E_POINTER;
     *palette = nullptr;
+    if (refusesJobs(*this))
+        return S_FALSE;
 
     return callOutsideRun(kGuarded, [&] {
         std::optional<Tpalette> colors;
@@ -194,11 +209,20 @@ STDMETHODIMP CVortan::get_TwainImageInfo(VN_TWAIN_IMAGE_INFO* value)
     if (!value)
         return E_POINTER;
     *value = kUnknownImage;
+    if (refusesJobs(*this) && describingNeedsAJob())
+        return S_FALSE;
 
     return callOutsideRun(kGuarded, [&] {
         selectAllUnlessPreviewed();
         *value = describeFinalImage();
     });
+}
+
+// Only the output format, which the final chain is opened for, takes a job; an automatic crop or a photo not yet fed
+// is described from the settings.
+bool CVortan::describingNeedsAJob() const
+{
+    return !getParamBool(kParamAutoCropEnabled) && (m_previewed || !feedsPhotos());
 }
 
 VN_TWAIN_IMAGE_INFO CVortan::describeFinalImage()

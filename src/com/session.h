@@ -370,6 +370,7 @@ private:
     void previewSynchronously();
     void selectAllUnlessPreviewed();
     HRESULT saveFinalImage(LONG fileType, platform::Bstr path, bool appliesProfile);
+    bool describingNeedsAJob() const;
     VN_TWAIN_IMAGE_INFO describeFinalImage();
 
     // feeder.cpp

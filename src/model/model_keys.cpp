@@ -38,6 +38,7 @@ void TimageModel::registerKeys()
 {
     cCollaborator& self = *m_neuron;
     self.provide({kParamTimeSlice, kParamRunState, kParamIsBusy, kParamCancelRun, kParamRunKind, kParamPreviewValid});
+    self.provide(kParamJobsRefused);
     self.provide({kParamProgressTotal, kParamProgressDone, kParamRunLinesDone, kParamPercentDone});
     self.provide({kParamAutoExpose, kParamAutoExposureEnabled, kParamAutoColor, kParamAutoColorEnabled, kParamAutoType,
                   kParamAutoTypeEnabled, kParamAutoThreshold, kParamAutoThresholdEnabled, kParamAutoPalette,
@@ -142,6 +143,7 @@ ParamValue TimageModel::get(ParamKey key)
     case kParamRunLinesDone: return m_linesDone;
     case kParamRunState: return runState();
     case kParamIsBusy: return isBusy() || isDrivingChain();
+    case kParamJobsRefused: return refusesJobs();
     case kParamPreviewValid: return m_previewValid;
     case kParamPixelProbe: return m_probeValid ? &m_probe : nullptr;
     case kParamPixelProbeValid: return m_probeValid = m_relinking == 0 && samplePixel(m_probe);

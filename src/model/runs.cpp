@@ -122,7 +122,7 @@ Status TimageModel::runOutputJob(const JobStep& prepare, const JobStep& run, Int
 {
     // Posting the refusal would end the very run that is in the way. Inside a step, where a sink may ask for a job from
     // a notice that a stage sends, the job's chain could replace the very stage that is sending it.
-    if (isDrivingChain() || m_stepping > 0)
+    if (refusesJobs())
         return kScannerBusy;
     if (interrupted == Interrupted::kRepeat)
         repeatRunLater();

@@ -12,7 +12,8 @@
 //   kScannerBusy while the chain is being driven or built, and inside a step; otherwise it ends whatever runs and holds
 //   the model in kModelOutput to its end. The session keeps the members that rebuild the chain from running inside
 //   another call or a tick while the engine is busy (they answer S_FALSE), and holds the members that would retune a
-//   running chain until a tick finds the engine idle.
+//   running chain until a tick finds the engine idle. It asks kParamJobsRefused before it asks for an output job, so
+//   that a refused job answers S_FALSE too, having done nothing.
 // - A run ends through endRun(): at its last band, on an error or a cancel, when a setting calls it off
 //   (kParamCancelRun, a nonzero kParamLastError, a change that the preview cannot follow), when the next run starts,
 //   and when an output job takes over. The caller's code can run in the middle of a pull, from a sink or a message
@@ -44,6 +45,8 @@ public:
 
     // A stage of the chain, or an output job, is on the call stack: no other job can start now.
     bool isDrivingChain() const { return m_driving > 0; }
+    // Inside a step, too: an output job is refused, and a run until idle does nothing. kParamJobsRefused answers it.
+    bool refusesJobs() const { return isDrivingChain() || m_stepping > 0; }
 
 protected:
     explicit TimageModel(cParamRoot* root);

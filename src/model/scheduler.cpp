@@ -47,7 +47,7 @@ void TimageModel::onTick()
 // Finishes the run under way, and then makes the automatic colour and exposure once more on the finished preview.
 void TimageModel::runUntilIdle()
 {
-    if (!m_bus.getParamBool(kParamSynchronousRun) || m_stepping > 0 || isDrivingChain())
+    if (!m_bus.getParamBool(kParamSynchronousRun) || refusesJobs())
         return;
     const auto stepUntilIdle = [this] {
         do {

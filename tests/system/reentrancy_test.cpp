@@ -3,8 +3,12 @@
 // afterwards.
 //
 // --gtest_random_seed=N tries other sequences.
+#include <algorithm>
+#include <optional>
 #include <random>
 
+#include "platform/file.h"
+#include "platform/printer.h"
 #include "system/support/session_test.h"
 
 namespace dravix::test {
@@ -157,6 +161,87 @@ TEST_F(Reentrancy, AMediumChosenFromAnEventInsideAStepLeavesTheStagesOnTheCallSt
 
 // A sink that saves from an event sent inside a step, while a print stage is sending it.
 TEST_F(Reentrancy, ASaveAskedForFromInsideAStepLeavesTheStageThatSentTheEventAlone) { tryCalls(2562); }
+
+// A sink that asks for a final image from an event sent inside a step, where no job can start. Each member answers as
+// it does while the engine is busy, and hands nothing over.
+using OutputAskedForInsideAStep = SessionTest;
+
+TEST_F(OutputAskedForInsideAStep, IsRefusedAsWhileBusyLeavesNothingBehindAndTheEngineScansOn)
+{
+    std::vector<platform::SpoolerCall> spooled;
+    const platform::RasterPrinter printer({{400, 500}, {100, 100}}, [&](auto call, auto) {
+        spooled.push_back(call);
+        return platform::kSpoolerDone;
+    });
+    VN_TWAIN_IMAGE_INFO info;
+    tagLOGPALETTE* palette = nullptr;
+    const std::pair<const char*, std::function<HRESULT()>> members[] = {
+        {"SaveToFile, BMP", [&] { return saveAs("refused.bmp", UI_BMP); }},
+        {"SaveToFile, TIFF", [&] { return saveAs("refused.tif", UI_TIFF); }},
+        {"SaveToWIA", [&] { return vortan->SaveToWIA(); }},
+        {"PreviewToWIA", [&] { return vortan->PreviewToWIA(); }},
+        {"Print", [&] { return vortan->Print(printer.handle()); }},
+        {"TwainImageInfo", [&] { return vortan->get_TwainImageInfo(&info); }},
+        {"PaletteDataAlloc", [&] { return vortan->PaletteDataAlloc(&palette); }},
+    };
+    for (const auto& [name, member] : members) {
+        SCOPED_TRACE(name);
+        startWithFile(quarters(240, 360));
+        vortan->put_AllowedRect({0, 0, 80, 120});
+        vortan->put_PercentScaleDefault(100);
+
+        // The last progress of a run comes inside the step that ends it, with the engine idle.
+        std::optional<HRESULT> answer;
+        bool handedOver = false;
+        sink->react = [&](const Event& event) {
+            if (!answer && event.isImage(VN_IMAGECALLBACK_PERCENT_THERM) && !get(&IVortan::get_IsBusy)) {
+                const size_t before = sink->events.size();
+                answer = member();
+                handedOver = std::any_of(sink->events.begin() + before, sink->events.end(),
+                                         [](const Event& sent) { return sent.kind == Event::kImage; });
+            }
+            return S_OK;
+        };
+        preview();
+        sink->react = nullptr;
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, S_FALSE);
+        EXPECT_FALSE(handedOver);
+        EXPECT_THAT(folder.list(), ::testing::IsEmpty());
+        EXPECT_THAT(spooled, ::testing::IsEmpty());
+        EXPECT_EQ(palette, nullptr);
+        EXPECT_THAT(errors(), ::testing::IsEmpty());
+
+        sink->events.clear();
+        preview();
+        ASSERT_FALSE(sink->lastImageFile().empty());
+        EXPECT_EQ(quarterColors(received()), "rgby");
+        EXPECT_EQ(quarterColors(save()), "rgby");
+        platform::removeFile(folder / "saved");
+    }
+}
+
+// With an automatic crop the description comes from the settings alone, so it is given inside a step too.
+TEST_F(OutputAskedForInsideAStep, AnAutomaticCropIsDescribedWithoutAJob)
+{
+    startWithFile(quarters(240, 360));
+    vortan->put_AllowedRect({0, 0, 80, 120});
+    vortan->put_FinalResolution(150);
+    vortan->put_AutoCropEnabled(1);
+    VN_TWAIN_IMAGE_INFO info{};
+    std::optional<HRESULT> answer;
+    sink->react = [&](const Event& event) {
+        if (!answer && event.isImage(VN_IMAGECALLBACK_PERCENT_THERM) && !get(&IVortan::get_IsBusy))
+            answer = vortan->get_TwainImageInfo(&info);
+        return S_OK;
+    };
+    preview();
+    sink->react = nullptr;
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, S_OK);
+    EXPECT_EQ(info.Resolution, 150);
+    EXPECT_EQ(info.ScalingFactor, 1.0);
+}
 
 // The last chain is closed while the tone stages of a new medium are being made, from the engine's notices or a sink's.
 TEST_F(Reentrancy, ARunCalledOffWhileANewMediumsStagesAreMadeIsClosedOnceItsChainIsWhole)
