@@ -196,7 +196,10 @@ void BedSearch::searchRectangles(const Mask& edges, const std::optional<SkewEsti
         if (!region.m_solid)
             TessaryEraseRuns(largeObjects, region.m_runs);
     }
-    const SkewEstimate skewOfEdges = TessaryFindRectangles(m_analysis, largeObjects, edges, m_segmentation.mask);
+    std::vector<double> measuredSkews;
+    std::ranges::transform(m_segmentation.objects, std::back_inserter(measuredSkews), &TessaryFullRegion::m_skew);
+    const SkewEstimate skewOfEdges =
+        TessaryFindRectangles(m_analysis, largeObjects, edges, m_segmentation.mask, measuredSkews);
     reportSkew(skewOfMarks ? combined(*skewOfMarks, skewOfEdges) : skewOfEdges);
 
     weighByEdgeContact(m_analysis, edges);

@@ -10,6 +10,7 @@
 #include "finder/search/edges.h"
 #include "finder/search/hypotheses.h"
 #include "finder/search/lines.h"
+#include "finder/search/rectangle_search.h"
 #include "finder/segmentation/background.h"
 #include "finder/segmentation/bed_colour.h"
 #include "finder/segmentation/ink.h"
@@ -20,10 +21,12 @@
 namespace dravix::zoning {
 namespace {
 
+using testing::Contains;
 using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Optional;
+using testing::Pointwise;
 using testing::SizeIs;
 
 TessaryAnalysis emptyBed() { return Page(kBed).load(); }
@@ -128,6 +131,32 @@ TEST(Skew, CandidatesEndAtTheFirstSharpDrop)
     EXPECT_EQ(TessaryTrimSkewCandidates(Histogram{100, 50, 45, 10}), 3u);
     EXPECT_EQ(TessaryTrimSkewCandidates(Histogram{100, 45, 20, 19, 18}), 2u);
     EXPECT_EQ(TessaryTrimSkewCandidates(Histogram{100, 90, 80}), 3u);
+}
+
+// The vote may miss the skew of a busy photo's outline; the photo's object measured it.
+TEST(RectangleSearch, AlsoTriesTheSkewsMeasuredOnTheObjectsThatTheVoteMissed)
+{
+    TessaryAnalysis analysis = emptyBed();
+    const Mask everywhere(kBed, kForeground);
+    Mask edges(kBed);
+    for (const Box& side :
+         {Box{100, 400, 100, 102}, {100, 400, 298, 300}, {100, 102, 100, 300}, {398, 400, 100, 300}}) {
+        for (int32_t y = side.ymin; y < side.ymax; ++y)
+            std::ranges::fill(edges.pixels({y, side.xmin, side.xmax}), kForeground);
+    }
+    std::vector<double> voted = TessaryEdgeSkewCandidates(analysis, edges).skews;
+    ASSERT_THAT(voted, Contains(0.0));
+    TessaryFindRectangles(analysis, everywhere, edges, everywhere, {});
+    ASSERT_EQ(analysis.m_rectangle_candidate_count, std::ssize(voted));
+
+    // Two bins from a voted skew is the vote's own; a third bin, or a second object at the same skew, is not.
+    std::vector<double> skews = voted;
+    addMeasuredSkews(skews, std::vector{radians(-2.5), radians(0.5), radians(-0.5), radians(-2.5), radians(0.75)});
+    voted.insert(voted.end(), {radians(-2.5), radians(0.75)});
+    EXPECT_THAT(skews, Pointwise(DoubleNear(1e-12), voted));
+    analysis.m_full_regions.clear();
+    TessaryFindRectangles(analysis, everywhere, edges, everywhere, std::vector{radians(-2.5), radians(0.5)});
+    EXPECT_EQ(analysis.m_rectangle_candidate_count, std::ssize(voted) - 1);
 }
 
 TEST(Skew, EdgesTooCloseToVoteGiveNoSkew)

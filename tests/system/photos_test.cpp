@@ -56,12 +56,30 @@ void expectUpright(const Image& photo, Size size, double slack = 0.08)
         EXPECT_EQ(quarterColors(around(photo, across, down, slack)), colors) << across << ", " << down;
 }
 
-// Each side within a pixel of where it belongs, in pixels that need not be whole.
-MATCHER_P4(LiesWithinAPixelOf, left, top, right, bottom,
-           "lies within a pixel of " + testing::PrintToString(std::array{left, top, right, bottom}))
+// Each side within that many pixels of where it belongs, in pixels that need not be whole.
+MATCHER_P5(LiesWithinPixelsOf, pixels, left, top, right, bottom,
+           "lies within " + testing::PrintToString(pixels) + " pixels of " +
+               testing::PrintToString(std::array{left, top, right, bottom}))
 {
     return std::max({std::abs(arg.left - left), std::abs(arg.top - top), std::abs(arg.right - right),
-                     std::abs(arg.bottom - bottom)}) <= 1;
+                     std::abs(arg.bottom - bottom)}) <= pixels;
+}
+
+// A letter bed laid as one picture, previewed as a front end previews it: 638 x 826 pixels for the allowed 638 x 878,
+// 638 / 2550 of a pixel a bed unit both ways.
+constexpr tagRECT kPreview{0, 0, 638, 826};
+
+// Each print's box, `inset` bed pixels in from its corner, within that many pixels of the preview.
+std::vector<testing::Matcher<tagRECT>> whereInPreview(const std::vector<Print>& prints, int32_t inset, int pixels)
+{
+    constexpr double kAcross = double(kPreview.right) / kLetterWidth, kDown = double(kPreview.bottom) / kLetterHeight;
+    std::vector<testing::Matcher<tagRECT>> where;
+    for (const Print& print : prints) {
+        const BedBox box = boxOf(print, inset);
+        where.push_back(
+            LiesWithinPixelsOf(pixels, box.left * kAcross, box.top * kDown, box.right * kAcross, box.bottom * kDown));
+    }
+    return where;
 }
 
 // Light and neutral, as the bare bed comes out whatever the tone; no photo laid here has such an edge.
@@ -117,6 +135,16 @@ protected:
     {
         vortan->put_FinalResolution(kOutputDpi);
         return save();
+    }
+
+    // In the preview's pixels.
+    std::vector<tagRECT> allPhotos()
+    {
+        LONG count = 0;
+        tagRECT* boxes = nullptr;
+        EXPECT_EQ(photos->GetAllPhotos(&count, &boxes), S_OK);
+        const platform::TaskPtr<tagRECT> owner(boxes);
+        return {boxes, boxes + count};
     }
 
     void expectPhotos(const std::vector<Size>& sizes)
@@ -257,11 +285,10 @@ TEST_F(Photos, EachPreviewedSheetKeepsItsOwn)
     expectUpright(saveAtOutputResolution(), kTall);
 }
 
-// A letter bed laid as one picture, previewed as a front end previews it: 638 x 826 pixels for the allowed 638 x 878,
-// 638 / 2550 of a pixel a bed unit both ways. Prints in its corners, where the bare bed shows on about a third of its
-// border or on less of it than a dark colour that the prints' edges share (under the usual sensor noise or three times
-// as much), and prints 1.5 or 3 preview pixels from its right or bottom edge are each boxed where they lie. One beside
-// an edge is saved without the strip of bed between it and the edge.
+// A letter bed laid as one picture, previewed as a front end previews it. Prints in its corners, where the bare bed
+// shows on about a third of its border or on less of it than a dark colour that the prints' edges share (under the
+// usual sensor noise or three times as much), and prints 1.5 or 3 preview pixels from its right or bottom edge are each
+// boxed where they lie. One beside an edge is saved without the strip of bed between it and the edge.
 TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSavedAsThemselves)
 {
     enum class Edge { kNone, kRight, kBottom };
@@ -307,8 +334,6 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
         {"0.02 inch from the bottom", besideTheBottom(6), 0, Edge::kBottom},
         {"0.04 inch from the bottom", besideTheBottom(12), 0, Edge::kBottom},
     };
-    constexpr tagRECT kPreview{0, 0, 638, 826};
-    constexpr double kAcross = double(kPreview.right) / kLetterWidth, kDown = double(kPreview.bottom) / kLetterHeight;
     constexpr LONG kSavedDpi = 150;
     // A lambda, so that a case that fails an assertion leaves the others to run.
     const auto expectBoxedAndSaved = [&](const std::vector<Print>& prints, int32_t inset, Edge edge, double noise) {
@@ -321,18 +346,8 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
         ASSERT_EQ((tagRECT{0, 0, shown.width(), shown.height()}), kPreview);
 
         EXPECT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), std::ssize(prints));
-        LONG count = 0;
-        tagRECT* boxes = nullptr;
-        ASSERT_EQ(photos->GetAllPhotos(&count, &boxes), S_OK);
-        const platform::TaskPtr<tagRECT> owner(boxes);
-        std::vector<testing::Matcher<tagRECT>> where;
-        for (const Print& print : prints) {
-            const BedBox box = boxOf(print, inset);
-            where.push_back(
-                LiesWithinAPixelOf(box.left * kAcross, box.top * kDown, box.right * kAcross, box.bottom * kDown));
-        }
-        const std::vector found(boxes, boxes + count);
-        EXPECT_THAT(found, testing::UnorderedElementsAreArray(where));
+        const std::vector<tagRECT> found = allPhotos();
+        EXPECT_THAT(found, testing::UnorderedElementsAreArray(whereInPreview(prints, inset, 1)));
         EXPECT_THAT(found,
                     testing::Each(testing::AllOf(testing::Field(&tagRECT::right, testing::Le(kPreview.right)),
                                                  testing::Field(&tagRECT::bottom, testing::Le(kPreview.bottom)))));
@@ -359,6 +374,56 @@ TEST_F(Photos, ThoseInTheCornersOrBesideTheEdgesOfALaidLetterBedAreBoxedAndSaved
     for (const auto& [name, prints, inset, edge, noise] : beds) {
         SCOPED_TRACE(name);
         expectBoxedAndSaved(prints, inset, edge, noise);
+    }
+}
+
+// Small prints laid loose and a little turned, alone or two together, are boxed and saved whole: a busy photo's own
+// rows, columns and diagonals must not hide the skew of its outline. The level and the large ones are the control.
+TEST_F(Photos, LooseTurnedPrintsOnALaidLetterBedAreBoxedAndSavedWhole)
+{
+    const struct {
+        const char* name;
+        std::vector<Print> prints;
+    } beds[] = {
+        {"a small one turned 2.5 degrees", {{simulated::balloonPhoto(), 750, 525, Corner::kTopLeft, 900, 2200, -2.5}}},
+        {"a small one turned 1.5 degrees", {{simulated::lakePhoto(), 750, 525, Corner::kTopLeft, 900, 2200, 1.5}}},
+        {"two of unequal size turned 3.5 and 4.75 degrees the other way",
+         {{simulated::lakePhoto(), 900, 600, Corner::kTopLeft, 400, 500, 3.5},
+          {simulated::balloonPhoto(), 525, 750, Corner::kTopLeft, 1300, 1900, -4.75}}},
+        {"two of unequal size turned 3 and 2 degrees the other way",
+         {{simulated::balloonPhoto(), 1200, 900, Corner::kTopLeft, 400, 500, -3},
+          {simulated::sunflowerPhoto(), 750, 525, Corner::kTopLeft, 1300, 1900, 2}}},
+        {"a small one level", {{simulated::balloonPhoto(), 750, 525, Corner::kTopLeft, 900, 2200}}},
+        {"a large one turned 3 degrees", {{simulated::lakePhoto(), 1800, 1200, Corner::kTopLeft, 300, 600, 3}}},
+    };
+    constexpr LONG kSavedDpi = 150;
+    constexpr double kSavedSlack = 6;  // saved pixels, 0.04 inch
+    // A lambda, so that a case that fails an assertion leaves the others to run.
+    const auto expectBoxedAndSaved = [&](const std::vector<Print>& prints) {
+        scanner->bed = Scene::of(letterBed(prints));
+        start();
+        vortan->put_AllowedRect({0, 0, 638, 878});
+        findSeveral();
+        preview();
+
+        const LONG count = get(&IMultiPhoto::get_NumberOfPhotos);
+        ASSERT_THAT(allPhotos(), testing::UnorderedElementsAreArray(whereInPreview(prints, 0, 2)));
+
+        for (LONG photo = 0; photo < count; ++photo) {
+            photos->put_CurrentPhoto(photo);
+            vortan->put_FinalResolution(kSavedDpi);
+            const Image saved = save();
+            const auto sizeIs = [&](const Print& print) {
+                return std::abs(saved.width() - print.width * kSavedDpi / 300.0) <= kSavedSlack &&
+                       std::abs(saved.height() - print.height * kSavedDpi / 300.0) <= kSavedSlack;
+            };
+            EXPECT_TRUE(std::ranges::any_of(prints, sizeIs))
+                << "photo " << photo << " saved as " << saved.width() << " x " << saved.height();
+        }
+    };
+    for (const auto& [name, prints] : beds) {
+        SCOPED_TRACE(name);
+        expectBoxedAndSaved(prints);
     }
 }
 

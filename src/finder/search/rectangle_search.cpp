@@ -4,6 +4,7 @@
 
 #include "finder/search/hypotheses.h"
 #include "finder/skew/skew_candidates.h"
+#include "zoning/toolkit/angle_histogram.h"
 
 namespace dravix::zoning {
 
@@ -13,6 +14,9 @@ namespace {
 constexpr double kNegligibleContact = 1e-6;
 constexpr double kLeastBestContact = 0.666667;
 constexpr double kFullContact = 0.9;
+
+// A candidate's peak is cleared with up to two bins on either side, so a skew that close is one the vote has.
+constexpr double kAgreeingSkewRadians = 2.5 * kRadiansPerAngleBin;
 
 // Keeps the foreground pixels that have both codes beside them, above them or below them: the rims of the strokes,
 // without their insides and without lone pixels.
@@ -34,14 +38,27 @@ Mask rimsOf(const Mask& strokes)
 }  // namespace
 
 SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges,
-                                   const Mask& separated)
+                                   const Mask& separated, std::span<const double> measuredSkews)
 {
     Mask objectEdges = edges;
     intersect(objectEdges, objects);
     const SkewCandidates candidates = TessaryEdgeSkewCandidates(analysis, rimsOf(objectEdges));
-    analysis.m_rectangle_candidate_count = static_cast<int32_t>(candidates.skews.size());
-    TessaryRectangleHypotheses(analysis, candidates.skews, edges, separated);
+    std::vector<double> skews = candidates.skews;
+    addMeasuredSkews(skews, measuredSkews);
+    analysis.m_rectangle_candidate_count = static_cast<int32_t>(skews.size());
+    TessaryRectangleHypotheses(analysis, skews, edges, separated);
     return {candidates.skews.front(), candidates.confidence};
+}
+
+// The vote counts pairs of edge pixels, and those along the rows, the columns and the slopes of one in two inside a
+// busy photo can outvote its outline, while the outline of the photo's object measured its skew plainly.
+void addMeasuredSkews(std::vector<double>& skews, std::span<const double> measured)
+{
+    for (const double skew : measured) {
+        const auto agrees = [=](double candidate) { return std::abs(candidate - skew) < kAgreeingSkewRadians; };
+        if (std::ranges::none_of(skews, agrees))
+            skews.push_back(skew);
+    }
 }
 
 void weighByEdgeContact(TessaryAnalysis& analysis, const Mask& edges)

@@ -8,9 +8,13 @@ namespace dravix::zoning {
 
 // Appends the candidates to m_full_regions and sets m_rectangle_candidate_count to the number of skews it tried. Only
 // the edges inside `objects` vote on the skews; a candidate may use the border for a side only where `separated`, the
-// objects that stand out from the bed, reaches it. Returns the best skew.
+// objects that stand out from the bed, reaches it. The skews measured on those objects' outlines are tried after the
+// voted ones, each unless a voted one has it already. Returns the best voted skew.
 SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges,
-                                   const Mask& separated);
+                                   const Mask& separated, std::span<const double> measuredSkews);
+
+// Appends to the candidates each measured skew that lies more than two bins of the vote from all of them.
+void addMeasuredSkews(std::vector<double>& skews, std::span<const double> measured);
 
 // Raises the confidence of a final region by up to a hundred times when its outline lies on edges, and lowers it when
 // other outlines do so more.

@@ -1,5 +1,5 @@
 // Letter beds at 300 dpi, composed as one picture the way a photographed or scanned bed comes: bare bed of one colour
-// under sensor noise, and prints laid level on it, each stretched to its own size.
+// under sensor noise, and prints laid on it, level or turned, each stretched to its own size.
 #pragma once
 
 #include <array>
@@ -20,7 +20,8 @@ struct Print {
     simulated::Picture picture;
     int32_t width, height;  // bed pixels; the picture is stretched to them
     Corner corner;
-    int32_t across = 0, down = 0;  // bed pixels between the print and the sides that meet in its corner
+    int32_t across = 0, down = 0;  // bed pixels between the print's box and the sides that meet in its corner
+    double turn = 0;               // degrees, clockwise as the bed is seen
 };
 
 // Bed pixels, right and bottom exclusive.
@@ -28,7 +29,8 @@ struct BedBox {
     int32_t left, top, right, bottom;
 };
 
-// Where the print lies, `inset` pixels further in from both sides of its corner.
+// The upright box around the print where it lies, `inset` pixels further in from both sides of its corner. A turned
+// print's outline lies within half a pixel of it.
 BedBox boxOf(const Print& print, int32_t inset = 0);
 
 // A scanner's usual sensor noise: the standard deviation of a sample, in 8-bit sRGB levels.
