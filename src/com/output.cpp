@@ -34,11 +34,6 @@ tagLOGPALETTE* allocateLogPalette(const Tpalette& palette)
     return block;
 }
 
-// Inside a step, or while the chain is driven, the model starts no job: neither an output job nor a run until idle. A
-// member that asks for one then does nothing, and answers S_FALSE as it does while the engine is busy. The model posts
-// no error for it, as that would end the run that is in the way.
-bool refusesJobs(const cCollaborator& bus) { return bus.getParamBool(kParamJobsRefused); }
-
 // Automatic page analysis would choose its own area instead of the caller's.
 void runJob(const cCollaborator& bus, bool withoutPageAnalysis, const std::function<void()>& job)
 {
@@ -71,9 +66,7 @@ void CVortan::selectAllUnlessPreviewed()
 
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
-    return call(kUnguarded, [&] {
-        if (refusesJobs(*this))
-            return S_FALSE;
+    return callForOutput(kUnguarded, [&] {
         if (isBusyOrPreviewingPages()) {
             // Between its runs a set of pages goes on from the timer, which a preview for a hand-off leaves stopped.
             if (!isBusy() && !m_timer)
@@ -117,9 +110,7 @@ HRESULT CVortan::saveFinalImage(LONG fileType, platform::Bstr path, bool applies
 
 STDMETHODIMP CVortan::Print(LONG printDC)
 {
-    if (refusesJobs(*this))
-        return S_FALSE;
-    return callOutsideRun(kGuarded, [&] {
+    return callForOutput(kGuarded, [&] {
         const bool previewsFirst = needsPreviewBeforeOutput();
         if (previewsFirst) {
             const HRESULT previewed = withTimerStopped([&] { previewSynchronously(); });
@@ -138,9 +129,7 @@ STDMETHODIMP CVortan::Print(LONG printDC)
 
 STDMETHODIMP CVortan::SaveToWIA()
 {
-    if (refusesJobs(*this))
-        return S_FALSE;
-    return callOutsideRun(kGuarded, [&] {
+    return callForOutput(kGuarded, [&] {
         runJob(*this, !m_previewed, [&] {
             selectAllUnlessPreviewed();
             fire({kParamPublishScanArea, kParamWiaSave});
@@ -151,9 +140,7 @@ STDMETHODIMP CVortan::SaveToWIA()
 // Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back.
 STDMETHODIMP CVortan::PreviewToWIA()
 {
-    if (refusesJobs(*this))
-        return S_FALSE;
-    return callOutsideRun(kUnguarded, [&] {
+    return callForOutput(kUnguarded, [&] {
         const HRESULT result = withTimerStopped([&] {
             if (!getParamBool(kParamLampReady))
                 sendLampWarmUp();
@@ -186,10 +173,7 @@ STDMETHODIMP CVortan::PaletteDataAlloc(tagLOGPALETTE** palette)
     if (!palette)
         return E_POINTER;
     *palette = nullptr;
-    if (refusesJobs(*this))
-        return S_FALSE;
-
-    return callOutsideRun(kGuarded, [&] {
+    return callForOutput(kGuarded, [&] {
         std::optional<Tpalette> colors;
         // With automatic cropping, opening the chain would scan the whole page.
         withKeySetTo(*this, kParamAutoCropEnabled, 0, [&] {
@@ -209,37 +193,47 @@ STDMETHODIMP CVortan::get_TwainImageInfo(VN_TWAIN_IMAGE_INFO* value)
     if (!value)
         return E_POINTER;
     *value = kUnknownImage;
-    if (refusesJobs(*this) && describingNeedsAJob())
-        return S_FALSE;
-
-    return callOutsideRun(kGuarded, [&] {
-        selectAllUnlessPreviewed();
-        *value = describeFinalImage();
-    });
+    const bool needsJob = finalImageDescription() == Description::kByJob;
+    return callForOutput(
+        kGuarded,
+        [&] {
+            selectAllUnlessPreviewed();
+            *value = describeFinalImage();
+        },
+        needsJob);
 }
 
-// Only the output format, which the final chain is opened for, takes a job; an automatic crop or a photo not yet fed
-// is described from the settings.
-bool CVortan::describingNeedsAJob() const
+// Only the output format, which the final chain is opened for, takes a job.
+CVortan::Description CVortan::finalImageDescription() const
 {
-    return !getParamBool(kParamAutoCropEnabled) && (m_previewed || !feedsPhotos());
+    if (getParamBool(kParamAutoCropEnabled))
+        return Description::kByScan;
+    // Opening the chain would feed a photo.
+    if (!m_previewed && feedsPhotos())
+        return Description::kBySettings;
+    return Description::kByJob;
 }
 
 VN_TWAIN_IMAGE_INFO CVortan::describeFinalImage()
 {
     VN_TWAIN_IMAGE_INFO info = kUnknownImage;
     bool reportsPaper = true;
-    if (getParamBool(kParamAutoCropEnabled)) {
+    switch (finalImageDescription()) {
+    case Description::kByScan:
         // The layout stays empty: only the scan itself will tell.
-    } else if (!m_previewed && feedsPhotos()) {
-        // Opening the chain would feed a photo.
+        break;
+    case Description::kBySettings:
         info.Layout = {0, 0, getParam(kParamXExtentPixel), getParam(kParamYExtentPixel)};
-    } else if (const auto* format = getParamPointer<const TimageFormat>(kParamImageInMemory)) {
+        break;
+    case Description::kByJob: {
+        const auto* format = getParamPointer<const TimageFormat>(kParamImageInMemory);
+        if (!format)
+            return kUnknownImage;
         info.Layout = {0, 0, format->m_width, format->m_height};
         info.ScalingFactor = format->m_xScale * kOnePercent;
         reportsPaper = getParamBool(kParamADFEnabled);
-    } else {
-        return kUnknownImage;
+        break;
+    }
     }
 
     info.Resolution = getParam(kParamFinalResolution);

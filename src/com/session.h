@@ -295,6 +295,8 @@ private:
     template <class Body>
     HRESULT callOutsideRun(Guarding guarding, const Body& body);
     template <class Body>
+    HRESULT callForOutput(Guarding guarding, const Body& body, bool needsJob = true);
+    template <class Body>
     HRESULT withTimerStopped(const Body& body);
 
     // session.cpp
@@ -370,7 +372,8 @@ private:
     void previewSynchronously();
     void selectAllUnlessPreviewed();
     HRESULT saveFinalImage(LONG fileType, platform::Bstr path, bool appliesProfile);
-    bool describingNeedsAJob() const;
+    enum class Description { kByScan, kBySettings, kByJob };
+    Description finalImageDescription() const;
     VN_TWAIN_IMAGE_INFO describeFinalImage();
 
     // feeder.cpp

@@ -64,6 +64,16 @@ HRESULT CVortan::callOutsideRun(Guarding guarding, const Body& body)
     return m_callDepth > 0 && isBusy() ? S_FALSE : call(guarding, body);
 }
 
+// For the members that hand over the final image, or describe it from the final chain. Inside a step, or while the
+// chain is driven, the model starts no job: neither an output job nor a run until idle. Such a member then does
+// nothing, and answers S_FALSE as it does while the engine is busy. The model posts no error for it, as that would end
+// the run that is in the way. A member that can answer without a job this time passes `needsJob` false.
+template <class Body>
+HRESULT CVortan::callForOutput(Guarding guarding, const Body& body, bool needsJob)
+{
+    return needsJob && getParamBool(kParamJobsRefused) ? S_FALSE : callOutsideRun(guarding, body);
+}
+
 // The body's result, unless that is S_OK and the timer cannot be started again.
 template <class Body>
 HRESULT CVortan::withTimerStopped(const Body& body)

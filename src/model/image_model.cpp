@@ -6,7 +6,7 @@
 
 namespace dravix {
 
-cImageModel::cImageModel(cParamRoot* root) : TimageModel(root), m_tone(root)
+cImageModel::cImageModel(cParamRoot* root) : TimageModel(root), m_tone(root, [this] { releaseChain(); })
 {
     m_modelNeuron.emplace(root, *this, &cImageModel::changed, &cImageModel::get, &cImageModel::set);
     m_modelNeuron->provide({kParamHistogramAuto, kParamThresholdAuto, kParamAutoResolutionEnabled});

@@ -146,7 +146,7 @@ ParamValue TimageModel::get(ParamKey key)
     case kParamJobsRefused: return refusesJobs();
     case kParamPreviewValid: return m_previewValid;
     case kParamPixelProbe: return m_probeValid ? &m_probe : nullptr;
-    case kParamPixelProbeValid: return m_probeValid = m_relinking == 0 && samplePixel(m_probe);
+    case kParamPixelProbeValid: return m_probeValid = m_linked && samplePixel(m_probe);
     default: return {};
     }
 }

@@ -47,11 +47,13 @@ using std::make_unique;
 
 // Puts a new stage in the place of an old one and hands it the values of these keys.
 template <class NewStage>
-void replaceStage(Stage& stage, const cCollaborator& bus, cCollaborator::Keys settings)
+void replaceStage(Stage& stage, const cCollaborator& bus, cCollaborator::Keys settings,
+                  const ReleaseChains& releaseChains)
 {
     std::vector<std::pair<ParamKey, int32_t>> values;
     for (ParamKey key : settings)
         values.emplace_back(key, bus.getParam(key));
+    releaseChains();
     stage.reset();
     stage = make_unique<NewStage>(bus.root());
     for (const auto& [key, value] : values)
@@ -60,8 +62,9 @@ void replaceStage(Stage& stage, const cCollaborator& bus, cCollaborator::Keys se
 
 }  // namespace
 
-ScanRoster::ScanRoster(cParamRoot* root)
-    : spool(make_unique<TcacheSpool>(root)),
+ScanRoster::ScanRoster(cParamRoot* root, ReleaseChains releaseChains)
+    : releaseChains(std::move(releaseChains)),
+      spool(make_unique<TcacheSpool>(root)),
       autoSelect(make_unique<TautoSelect>(root)),
       cache(make_unique<TnoRescanCache>(root)),
       pageAnalysis(make_unique<TpageAnalysis>(root)),
@@ -98,11 +101,12 @@ Transform* ScanRoster::buildFinalChain(Tsource& source) const
 
 void ScanRoster::renewSmoothing(const cCollaborator& bus)
 {
-    replaceStage<TbiselSmooth5>(smoothing, bus, {kParamNoiseReductionEnabled});
+    replaceStage<TbiselSmooth5>(smoothing, bus, {kParamNoiseReductionEnabled}, releaseChains);
 }
 
-ToneRoster::ToneRoster(cParamRoot* root)
+ToneRoster::ToneRoster(cParamRoot* root, ReleaseChains releaseChains)
     : m_bus(root),
+      m_releaseChains(std::move(releaseChains)),
       m_matrix(make_unique<TmatrPrint>(root)),
       m_mirror(make_unique<Tmirror>(root)),
       m_rotate90(make_unique<Trotate90>(root)),
@@ -131,15 +135,17 @@ void ToneRoster::useEdgeSelectiveSharpening()
 {
     m_linked = false;
     replaceStage<TbiselSharp5>(m_sharpening, m_bus,
-                               {kParamSharpenVariant, kParamAutoSharpenEnabled, kParamSharpenLevel});
+                               {kParamSharpenVariant, kParamAutoSharpenEnabled, kParamSharpenLevel}, m_releaseChains);
 }
 
 // The stages of the three media provide the same keys, so the old ones go before the new ones come. The new ones start
-// with their own settings, as stages do when they are made.
+// with their own settings, as stages do when they are made. One that cannot be made leaves its place empty, and the
+// next link makes it again.
 void ToneRoster::chooseMedium(Medium medium)
 {
     if (medium == m_medium && m_matrix && m_photo)
         return;
+    m_releaseChains();
     m_photo.reset();
     m_matrix.reset();
     m_medium = medium;

@@ -4,6 +4,7 @@
 // one answers it, and the listeners of a key are told newest first.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "pipeline/transform.h"
@@ -16,6 +17,9 @@ class TscaleX;
 class TscaleY;
 
 using Stage = std::unique_ptr<Transform>;
+
+// Called before a roster deletes a stage: the chains that lead through it are let go of first.
+using ReleaseChains = std::function<void()>;
 
 // Connects the stages one behind the other, skipping null ones, and returns the new tail.
 template <class... StagePointers>
@@ -30,7 +34,7 @@ Transform* link(Transform* tail, const StagePointers&... stages)
 
 // From the source to the scaling.
 struct ScanRoster {
-    explicit ScanRoster(cParamRoot* root);
+    ScanRoster(cParamRoot* root, ReleaseChains releaseChains);
     ~ScanRoster();
 
     // Both return the tail.
@@ -40,6 +44,7 @@ struct ScanRoster {
     // Replaces the noise reduction by one that is tuned to the device, keeping the caller's setting.
     void renewSmoothing(const cCollaborator& bus);
 
+    ReleaseChains releaseChains;
     Stage spool;
     Stage autoSelect;
     Stage cache;
@@ -62,7 +67,7 @@ struct ScanRoster {
 // From the scaling to a view's tail: orientation, tone, colour, sharpening and the image type.
 class ToneRoster {
 public:
-    explicit ToneRoster(cParamRoot* root);
+    ToneRoster(cParamRoot* root, ReleaseChains releaseChains);
     ~ToneRoster();
 
     // Links the stages for the present medium and image type behind `tail`, and returns the last of them.
@@ -85,6 +90,7 @@ private:
     Transform* addNegativeStages(Transform* tail, int imageType, Transform* sharpening, Transform* clip);
 
     cCollaborator m_bus;
+    ReleaseChains m_releaseChains;
     Medium m_medium = Medium::kPrint;
     bool m_linked = false;  // the links behind the last stage name live stages only
 

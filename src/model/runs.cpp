@@ -68,11 +68,7 @@ Status TimageModel::closeRun(bool keepState)
     m_progressExternal = false;
     m_band.release();
 
-    Status status = kNoError;
-    if (m_chain) {
-        const Nesting driving(m_driving);
-        status = withoutThrowing([&] { return m_chain->close(); });
-    }
+    const Status status = closeChain();
     m_chainOpen = m_endRequested = false;
 
     if (m_state == kModelPreview || m_state == kModelRescan)
@@ -86,6 +82,14 @@ Status TimageModel::closeRun(bool keepState)
     if (m_bus.getParamBool(kParamAdfEndOfRun) && m_bus.getParamBool(kParamADFEnabled))
         m_bus.fire(kParamAdfEject);
     return status;
+}
+
+Status TimageModel::closeChain()
+{
+    if (!m_chain)
+        return kNoError;
+    const Nesting driving(m_driving);
+    return withoutThrowing([&] { return m_chain->close(); });
 }
 
 void TimageModel::cancelRun(State only)

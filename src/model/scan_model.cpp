@@ -6,7 +6,7 @@
 
 namespace dravix {
 
-TimageModel::TimageModel(cParamRoot* root) : m_root(root), m_scan(root)
+TimageModel::TimageModel(cParamRoot* root) : m_root(root), m_scan(root, [this] { releaseChain(); })
 {
     m_bus.setParam(kParamSpoolEnable, true);
     m_neuron.emplace(root, *this, &TimageModel::changed, &TimageModel::get, &TimageModel::set);
@@ -62,21 +62,38 @@ bool TimageModel::ensureSource()
 // The rosters replace stages on the way, and the new ones send notices as they are made, which may call the run off,
 // start another job or ask for a pixel. Until the links are whole again they may lead into a stage deleted a moment
 // ago, so the chain counts as driven meanwhile: a run called off is closed once the chain is whole, no job starts, and
-// no pixel is found.
-void TimageModel::relink(const std::function<void()>& build)
+// no pixel is found. A build that fails leaves the links unfinished, and no pixel is found until one succeeds.
+// False when the run was called off and has been closed: the caller goes no further.
+bool TimageModel::relink(const std::function<void()>& build)
 {
     {
         const Nesting driving(m_driving);
-        const Nesting relinking(m_relinking);
+        m_linked = false;
         build();
+        m_linked = true;
     }
-    if (m_endRequested)
-        endRun();
+    if (!m_endRequested)
+        return true;
+    endRun();
+    return false;
 }
 
-void TimageModel::buildDisplayChain()
+bool TimageModel::buildDisplayChain()
 {
-    relink([&] { m_chain = addDisplayTail(addToneStages(m_scan.buildPreviewChain(*m_source))); });
+    return relink([&] { m_chain = addDisplayTail(addToneStages(m_scan.buildPreviewChain(*m_source))); });
+}
+
+// The chain is closed while all its stages live, and forgotten, so that nothing walks into the stage about to go,
+// whatever fails before the next chain is whole. A run under way cannot go on through it, and ends; the open chain of
+// an idle model is closed here, and its run's close is left to the next start as ever.
+void TimageModel::releaseChain()
+{
+    m_linked = false;
+    if (m_chainOpen && isBusy())
+        closeRun(false);
+    else if (m_chainOpen)
+        closeChain();
+    m_chain = nullptr;
 }
 
 void TimageModel::buildOutputChain(Tconv8& converter, Tdest& destination, Transform* buffer)

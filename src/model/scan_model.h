@@ -85,6 +85,9 @@ protected:
     // Stops hearing the bus, before stages that might still fire keys are destroyed.
     void leaveBus() { m_neuron.reset(); }
 
+    // For the rosters, before they delete a stage that the last chain may lead through.
+    void releaseChain();
+
     bool showsPreview() const { return m_state == kModelPreview || m_state == kModelReprocess; }
     int64_t sheetsFed() const { return m_source ? m_source->sheetsFed() : 0; }
     int defaultResolution() const;
@@ -141,8 +144,8 @@ private:
     void onShutdown();
     bool makeSource();
     bool ensureSource();
-    void relink(const std::function<void()>& build);
-    void buildDisplayChain();
+    bool relink(const std::function<void()>& build);
+    bool buildDisplayChain();
     void applyOutputSize();
     void setScalerTargets(int width, int height);
     void setScalerTargetSizes(int width, int height);
@@ -170,6 +173,7 @@ private:
     Status pullChain(int& lines, TstripBuf& band);
     Status endRun(bool keepState = false);
     Status closeRun(bool keepState);
+    Status closeChain();
     void cancelRun(State only);
     void postError(Status status);
     void onLastError();
@@ -206,7 +210,7 @@ private:
     State m_state = kModelIdle;
     int m_driving = 0;
     int m_stepping = 0;
-    int m_relinking = 0;
+    bool m_linked = false;  // the links behind the last chain lead through live stages only
     bool m_chainOpen = false;
     bool m_endRequested = false;  // while the chain was being driven
     bool m_errorPosted = false;   // by this output job

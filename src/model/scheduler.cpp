@@ -158,7 +158,8 @@ Status TimageModel::startRun()
     m_bus.setParam(kParamLastError, kNoError);
     m_bus.fire(kParamRunStarted);
     onScanBegin();
-    buildDisplayChain();
+    if (!buildDisplayChain())
+        return kNoError;
 
     if (!requestAnalyses() && !m_profileLoaded && std::exchange(m_pending.palette, false))
         m_bus.fire(kParamPaletteRequest);
@@ -229,7 +230,8 @@ Status TimageModel::reprocessFromCache()
     endRun(true);
     requestAnalyses();
     m_bus.setParam(kParamRunState, kRunReprocess);
-    buildDisplayChain();
+    if (!buildDisplayChain())
+        return kNoError;
     onScanBegin();
     if (!m_previewRequested)
         return openChain();
@@ -247,7 +249,8 @@ Status TimageModel::reprocessForPalette()
     endRun(true);
     m_bus.fire(kParamPaletteRequest);
     m_bus.setParam(kParamRunState, kRunReprocess);
-    buildDisplayChain();
+    if (!buildDisplayChain())
+        return kNoError;
     const Status status = openAtPreviewSize();
     m_previewValid = true;
     return status;

@@ -234,13 +234,23 @@ struct Rosters {
         bus.setParam(kParamImageType, c.imageType);
         bus.setParam(kParamPreviewMode, c.clipDisplay);
         Transform* head = c.run == RunKind::kOutput ? scan.buildFinalChain(source) : scan.buildPreviewChain(source);
-        return *tone.linkBehind(head, c.run != RunKind::kPreview);
+        last = tone.linkBehind(head, c.run != RunKind::kPreview);
+        return *last;
+    }
+
+    // The chain built last, walked while it is let go of: its stages must all be alive then.
+    void release()
+    {
+        if (last)
+            released.push_back(walkFromTail(*std::exchange(last, nullptr)));
     }
 
     FakeBus bus{{{kParamSourceIsColor, true}}};
     ImageSource source{bus.root(), Image::rgb(4, 4, [](int, int) { return Rgb{}; })};
-    ScanRoster scan{bus.root()};
-    ToneRoster tone{bus.root()};
+    Transform* last = nullptr;
+    std::vector<Names> released;
+    ScanRoster scan{bus.root(), [this] { release(); }};
+    ToneRoster tone{bus.root(), [this] { release(); }};
 };
 
 std::string describe(const Case& c)
@@ -269,6 +279,29 @@ TEST(Roster, EveryChainHoldsItsStagesInTheirOrder)
             }
         }
     }
+}
+
+// Every stage that a roster replaces is deleted only after the chain built last has been let go of, and a chain built
+// again from the same stages is not let go of.
+TEST(Roster, LetsGoOfTheLastChainBeforeItDeletesAStage)
+{
+    Rosters rosters(false);
+    const Case flatbed{Medium::kFlatbed, kImageColor, RunKind::kPreview, false, false};
+    const Case slide{Medium::kSlide, kImageColor, RunKind::kPreview, false, false};
+    rosters.chainFor(flatbed);
+    rosters.chainFor(flatbed);
+    EXPECT_THAT(rosters.released, ::testing::IsEmpty());
+
+    const auto replacing = [&](const Case& before, const std::function<void()>& replace) {
+        rosters.chainFor(before);
+        rosters.released.clear();
+        replace();
+        EXPECT_THAT(rosters.released, ::testing::ElementsAre(expectedChain(before))) << describe(before);
+    };
+    replacing(flatbed, [&] { rosters.chainFor(slide); });
+    replacing(slide, [&] { rosters.chainFor(flatbed); });
+    replacing(slide, [&] { rosters.scan.renewSmoothing(rosters.bus); });
+    replacing(flatbed, [&] { rosters.tone.useEdgeSelectiveSharpening(); });
 }
 
 // A head that holds every pixel, as a preview's spool does once it has filled.
@@ -300,7 +333,7 @@ TEST(Roster, AProbeWhileANewMediumIsLinkedFindsNoPixelAndOneAfterwardsDoes)
 {
     FakeBus bus{{{kParamSourceIsColor, true}, {kParamImageType, kImageColor}}};
     PixelHead head{bus.root()};
-    ToneRoster tone{bus.root()};
+    ToneRoster tone{bus.root(), [] {}};
     tone.linkBehind(&head, false);
     Prober prober(bus.root(), tone);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "heap_limit/heap_limit.h"
 #include "platform/file.h"
 #include "platform/printer.h"
 #include "system/support/session_test.h"
@@ -18,7 +19,25 @@ constexpr int kSequences = 6;
 constexpr int kCallsPerSequence = 80;
 constexpr int kDeepestNesting = 2;
 
-class Reentrancy : public SessionTest {
+// One picture on the glass, in the film holder and on each sheet that `loadFeeder` puts in the feeder.
+class OnePictureEverywhere : public SessionTest {
+protected:
+    OnePictureEverywhere()
+    {
+        writeTiff(inputs / "bed.tif", quarters(240, 360));
+        scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
+        scanner->bed = scene;
+        scanner->adapter.holder.lay(scene);
+        scanner->feeder.width = scene.width;
+        scanner->feeder.height = scene.height;
+    }
+
+    void loadFeeder() { scanner->feeder.sheets = {{scene}, {scene}, {scene}}; }
+
+    simulated::Scene scene;
+};
+
+class Reentrancy : public OnePictureEverywhere {
 protected:
     LONG below(int limit) { return static_cast<LONG>(random() % limit); }
 
@@ -115,17 +134,10 @@ protected:
     // Runs the sequences of calls that `seed` chooses, and checks that the engine scans properly after each.
     void tryCalls(int seed)
     {
-        writeTiff(inputs / "bed.tif", quarters(240, 360));
-        const auto scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
-        scanner->bed = scene;
-        scanner->adapter.holder.lay(scene);
-        scanner->feeder.width = scene.width;
-        scanner->feeder.height = scene.height;
-
         for (int sequence = 0; sequence < kSequences; ++sequence) {
             random.seed(seed * kSequences + sequence);
             history.clear();
-            scanner->feeder.sheets = {{scene}, {scene}, {scene}};
+            loadFeeder();
             sequence == kSequences - 1 ? startWithFile(quarters(240, 360)) : start();
             vortan->put_AllowedRect({0, 0, 80, 120});
             vortan->put_PercentScaleDefault(100);
@@ -254,6 +266,70 @@ TEST_F(Reentrancy, ARunCalledOffWhileANewMediumsStagesAreMadeIsClosedOnceItsChai
 
 enum class Medium { kPrint, kSlide, kNegative };
 
+class MediumChange : public OnePictureEverywhere {
+protected:
+    MediumChange() { loadFeeder(); }
+
+    void startIn(Medium medium)
+    {
+        start();
+        vortan->put_AllowedRect({0, 0, 80, 120});
+        vortan->put_PercentScaleDefault(100);
+        choose(medium);
+        preview();
+    }
+
+    void choose(Medium medium)
+    {
+        vortan->put_BrelScanEnabled(medium != Medium::kPrint);
+        vortan->put_PhotoNegativeEnabled(medium == Medium::kNegative);
+    }
+
+    bool busy() const { return get(&IVortan::get_IsBusy) != 0; }
+
+    // The last progress of a run comes inside the step that ends it, with the engine idle.
+    bool endsARun(const Event& event) const { return event.isImage(VN_IMAGECALLBACK_PERCENT_THERM) && !busy(); }
+
+    // From the last progress of a run, inside the step that ends it, where the chain is left as it is: the next run's
+    // start makes the new medium's stages as it builds its chain. `onChange` comes right before the change, and
+    // `afterChange` hears every later event.
+    void chooseInsideAStep(Medium medium, const std::function<void()>& onChange,
+                           const std::function<void(const Event&)>& afterChange = {})
+    {
+        bool changed = false;
+        sink->react = [&](const Event& event) {
+            if (changed && afterChange) {
+                afterChange(event);
+            } else if (!changed && endsARun(event)) {
+                changed = true;
+                onChange();
+                choose(medium);
+                vortan->Preview();
+            }
+            return S_OK;
+        };
+        requestPreview();
+        settle();
+        sink->react = nullptr;
+        ASSERT_TRUE(changed);
+    }
+
+    void expectPlainScanning()
+    {
+        vortan->put_ADFEnabled(0);
+        vortan->put_RotateTo90(0);
+        choose(Medium::kPrint);
+        vortan->ClearError();
+        settle();
+        sink->events.clear();
+        preview();
+        EXPECT_THAT(errors(), ::testing::IsEmpty());
+        EXPECT_EQ(quarterColors(received()), "rgby");
+        EXPECT_EQ(quarterColors(save()), "rgby");
+        platform::removeFile(folder / "saved");
+    }
+};
+
 // What a sink does from an event that it is sent while a run's chain is being built: each calls the run off.
 enum class SinkCall { kFeeder, kTurn };
 
@@ -264,16 +340,10 @@ struct MediumSwitch {
 
 // A run whose tone stages change medium as it starts: the sink switches the medium from an event sent inside a step,
 // where the chain is left as it is, so the next run's start replaces the stages of the chain that it has just closed.
-class MediumChangedAsARunStarts : public SessionTest, public ::testing::WithParamInterface<MediumSwitch> {
+// The new stages send notices as they are made, and from one of them the sink calls that run off: it is closed once
+// its chain is whole, and nothing of it is opened afterwards, neither an image nor a sheet of the feeder.
+class MediumChangedAsARunStarts : public MediumChange, public ::testing::WithParamInterface<MediumSwitch> {
 protected:
-    void choose(Medium medium)
-    {
-        vortan->put_BrelScanEnabled(medium != Medium::kPrint);
-        vortan->put_PhotoNegativeEnabled(medium == Medium::kNegative);
-    }
-
-    bool busy() const { return get(&IVortan::get_IsBusy) != 0; }
-
     void callFromSink(SinkCall call)
     {
         if (call == SinkCall::kFeeder)
@@ -283,48 +353,36 @@ protected:
     }
 };
 
-TEST_P(MediumChangedAsARunStarts, LeavesAnEngineThatPreviewsAndSaves)
+TEST_P(MediumChangedAsARunStarts, SendsNothingOfTheRunCalledOffAndLeavesAnEngineThatPreviewsAndSaves)
 {
     const auto [from, to, call] = GetParam();
-    writeTiff(inputs / "bed.tif", quarters(240, 360));
-    const auto scene = simulated::Scene::of(simulated::Picture::load(inputs / "bed.tif"));
-    scanner->bed = scene;
-    scanner->adapter.holder.lay(scene);
-    start();
-    vortan->put_AllowedRect({0, 0, 80, 120});
-    vortan->put_PercentScaleDefault(100);
-    choose(from);
-    preview();
+    startIn(from);
 
-    // The last progress of a run comes inside the step that ends it, with the engine idle.
-    bool switched = false, called = false;
-    sink->react = [&](const Event& event) {
-        if (!switched && event.isImage(VN_IMAGECALLBACK_PERCENT_THERM) && !busy()) {
-            switched = true;
-            choose(to);
-            vortan->Preview();
-        } else if (switched && !called && event.kind == Event::kControls && busy()) {
-            called = true;
-            callFromSink(call);
-        }
-        return S_OK;
-    };
-    requestPreview();
-    settle();
-    sink->react = nullptr;
-    ASSERT_TRUE(switched);
-    EXPECT_TRUE(called);
+    std::optional<size_t> calledAt;
+    chooseInsideAStep(
+        to, [] {},
+        [&](const Event& event) {
+            if (!calledAt && event.kind == Event::kControls && busy()) {
+                calledAt = sink->events.size();
+                callFromSink(call);
+            }
+        });
+    ASSERT_TRUE(calledAt);
+    // What the call is followed by: H a header, B a run of bands, E the end of an image. Only the preview that the
+    // feeder repeats may follow, every image of it delivered and scanned from a sheet of its own; on film nothing.
+    std::string images;
+    for (auto event = sink->events.begin() + *calledAt; event != sink->events.end(); ++event) {
+        const char mark = event->isImage(VN_IMAGECALLBACK_DIB_HEADER)   ? 'H'
+                          : event->isImage(VN_IMAGECALLBACK_DIB_BUFFER) ? 'B'
+                          : event->isImage(VN_IMAGECALLBACK_TERM)       ? 'E'
+                                                                        : '\0';
+        if (mark && (images.empty() || images.back() != mark))
+            images += mark;
+    }
+    EXPECT_THAT(images, ::testing::Not(::testing::HasSubstr("HE")));
+    EXPECT_EQ(3 - scanner->feeder.sheets.size(), std::ranges::count(images, 'H')) << images;
 
-    vortan->put_ADFEnabled(0);
-    vortan->put_RotateTo90(0);
-    choose(Medium::kPrint);
-    vortan->ClearError();
-    settle();
-    sink->events.clear();
-    preview();
-    EXPECT_THAT(errors(), ::testing::IsEmpty());
-    EXPECT_EQ(quarterColors(received()), "rgby");
-    EXPECT_EQ(quarterColors(save()), "rgby");
+    expectPlainScanning();
 }
 
 using enum Medium;
@@ -333,6 +391,57 @@ INSTANTIATE_TEST_SUITE_P(EachChangeOfMedium, MediumChangedAsARunStarts,
                          ::testing::Values(MediumSwitch{kPrint, kSlide, kFeeder}, MediumSwitch{kPrint, kSlide, kTurn},
                                            MediumSwitch{kSlide, kNegative, kTurn},
                                            MediumSwitch{kNegative, kPrint, kFeeder}));
+
+// Where the medium is changed: the stages are replaced at once, or by the start of the next run.
+enum class Where { kTopLevel, kInsideAStep };
+
+struct MediumChangeWithoutMemory {
+    Medium from, to;
+    Where where;
+};
+
+// The new medium's stages are made while the heap refuses one large block after another of what follows the change.
+class MediumChangedWithoutMemory : public MediumChange,
+                                   public ::testing::WithParamInterface<MediumChangeWithoutMemory> {};
+
+TEST_P(MediumChangedWithoutMemory, LeavesAnEngineThatPreviewsAndSaves)
+{
+    constexpr size_t kLargestBlock = 30'000;
+    const auto [from, to, where] = GetParam();
+    for (int grants = 0;; ++grants) {
+        SCOPED_TRACE(grants);
+        startIn(from);
+        std::optional<HeapLimit> heap;
+        const auto limitHeap = [&] {
+            heap.emplace(kLargestBlock);
+            heap->grantsLeft = grants;
+        };
+        if (where == Where::kTopLevel) {
+            limitHeap();
+            choose(to);
+            vortan->Preview();
+            settle();
+        } else {
+            chooseInsideAStep(to, limitHeap);
+        }
+        ASSERT_TRUE(heap);
+        const int refusals = heap->refusals;
+        heap.reset();
+
+        expectPlainScanning();
+        if (refusals == 0)
+            break;
+    }
+}
+
+using enum Where;
+INSTANTIATE_TEST_SUITE_P(EachChangeOfMedium, MediumChangedWithoutMemory,
+                         ::testing::Values(MediumChangeWithoutMemory{kPrint, kSlide, kTopLevel},
+                                           MediumChangeWithoutMemory{kSlide, kNegative, kTopLevel},
+                                           MediumChangeWithoutMemory{kNegative, kPrint, kTopLevel},
+                                           MediumChangeWithoutMemory{kPrint, kSlide, kInsideAStep},
+                                           MediumChangeWithoutMemory{kSlide, kNegative, kInsideAStep},
+                                           MediumChangeWithoutMemory{kNegative, kPrint, kInsideAStep}));
 
 }  // namespace
 }  // namespace dravix::test

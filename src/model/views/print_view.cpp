@@ -12,7 +12,7 @@ void TIMprint::set(ParamKey key, ParamValue value)
 {
     if (key == kParamPrintPage)
         print(value.asInt());
-    else if (!isDrivingChain())
+    else if (!refusesJobs())
         printPages(value.asInt());
 }
 
