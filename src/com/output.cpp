@@ -71,15 +71,9 @@ void CVortan::selectAllUnlessPreviewed()
 
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
-    return call(kUnguarded, [&] {
-        if (refusesJobs(*this))
+    return callOutsideRun(kUnguarded, [&] {
+        if (refusesJobs(*this) || isBusy())
             return S_FALSE;
-        if (isBusyOrPreviewingPages()) {
-            // Between its runs a set of pages goes on from the timer, which a preview for a hand-off leaves stopped.
-            if (!isBusy() && !m_timer)
-                startTimer();
-            return S_FALSE;
-        }
         platform::Bstr path(platform::textOf(fileName));
         if (path.empty())
             return E_INVALIDARG;
@@ -212,10 +206,13 @@ STDMETHODIMP CVortan::get_TwainImageInfo(VN_TWAIN_IMAGE_INFO* value)
     if (refusesJobs(*this) && describingNeedsAJob())
         return S_FALSE;
 
-    return callOutsideRun(kGuarded, [&] {
-        selectAllUnlessPreviewed();
-        *value = describeFinalImage();
-    });
+    return callOutsideRun(
+        kGuarded,
+        [&] {
+            selectAllUnlessPreviewed();
+            *value = describeFinalImage();
+        },
+        describingNeedsAJob());
 }
 
 // Only the output format, which the final chain is opened for, takes a job; an automatic crop or a photo not yet fed
