@@ -163,6 +163,16 @@ bool CVortan::holdsForPages()
     return true;
 }
 
+// For a caller that pumps no messages: the sheets that a preview set off are previewed before the call returns, until
+// the first page is shown again. Each run either sets off the next one or ends the set, unless the model refuses to
+// run at all, and then the timer goes on with the set.
+void CVortan::previewRestOfSet()
+{
+    const ScopedValue synchronous(m_synchronousRun);
+    while (previewsPages() && !getParamBool(kParamJobsRefused))
+        fire(kParamRunUntilIdle);
+}
+
 void CVortan::resetMultiPagePreview()
 {
     fire({kParamDataInvalid, kParamClearRecords});

@@ -142,7 +142,8 @@ STDMETHODIMP CVortan::SaveToWIA()
     });
 }
 
-// Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back.
+// Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back. So a set of pages
+// that the preview begins is previewed to its end here too.
 STDMETHODIMP CVortan::PreviewToWIA()
 {
     if (refusesJobs(*this))
@@ -152,6 +153,7 @@ STDMETHODIMP CVortan::PreviewToWIA()
             if (!getParamBool(kParamLampReady))
                 sendLampWarmUp();
             previewSynchronously();
+            previewRestOfSet();
             return m_lastError == kNoError ? S_OK : S_FALSE;
         });
         if (result == S_OK)

@@ -389,6 +389,7 @@ private:
     void awaitRunOfSet();
     bool previewsPages() const { return m_pageRun == PageRun::kOfSet; }
     bool holdsForPages();
+    void previewRestOfSet();
     void resetMultiPagePreview();
 
     // photos.cpp

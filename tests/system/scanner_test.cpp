@@ -302,19 +302,35 @@ TEST_F(Feeder, ASaveRightAfterAPageStepSavesThePageTurnedTo)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
-// A preview for a hand-off runs inside the call as far as the second sheet, and leaves the timer stopped. A save is
-// refused there as between any two sheets, and the rest of the set goes on from the timer.
-TEST_F(Feeder, ASaveAfterAHandOffPreviewIsRefusedUntilTheSetOfPagesIsDone)
+// A preview for a hand-off leaves the timer stopped, as its caller pumps no messages, so it previews every sheet of the
+// set inside the call. Nothing then waits for a tick: a change of medium takes effect, and the page shown is handed
+// over whole. A preview after it goes on from the timer, which the first call that the set holds up starts.
+TEST_F(Feeder, AHandOffPreviewKeepsEverySheetAndLeavesNoCallWaitingForATick)
 {
     startFeeding();
     EXPECT_EQ(vortan->PreviewToWIA(), S_OK);
-    ASSERT_EQ(scanner->feeder.sheets.size(), 1u);
-    EXPECT_EQ(saveAs("refused"), S_FALSE);
-    settle();
-    EXPECT_THAT(folder.list(), IsEmpty());
     EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
     EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
     EXPECT_EQ(page(), 1);
+    const Image previewed = received();
+    EXPECT_EQ(previewed.height(), get(&IVortan::get_DrawRect).bottom);
+    EXPECT_EQ(quarterColors(previewed), "rrrr");
+
+    EXPECT_EQ(vortan->SaveToWIA(), S_OK);
+    const Image handedOver = received();
+    EXPECT_EQ(handedOver.height(), 600);
+    EXPECT_EQ(quarterColors(handedOver), "rrrr");
+    EXPECT_EQ(vortan->put_PhotoNegativeEnabled(1), S_OK);
+    EXPECT_TRUE(get(&IVortan::get_PhotoNegativeEnabled));
+    vortan->put_PhotoNegativeEnabled(0);
+
+    loadSheets();
+    EXPECT_EQ(vortan->Preview(), S_OK);
+    EXPECT_EQ(vortan->put_PhotoNegativeEnabled(1), S_OK);
+    settle();
+    EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
+    EXPECT_EQ(page(), 1);
+    EXPECT_FALSE(get(&IVortan::get_PhotoNegativeEnabled));
     expectEveryPageWhole();
 }
 
