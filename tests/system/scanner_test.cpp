@@ -138,6 +138,7 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
     const Call handOffPreview = [&] { return vortan->PreviewToWIA(); };
     const Call describe = [&] { return vortan->get_TwainImageInfo(&info); };
     const Call paletteOfOutput = [&] { return vortan->PaletteDataAlloc(&palette); };
+    const Call firstPhoto = [&] { return photos->put_CurrentPhoto(0); };
     struct Case {
         const char* name;
         const Call& call;
@@ -177,6 +178,7 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
         {"palette right after the preview", paletteOfOutput, S_FALSE, 350, 0, 3, false},
         {"palette while sheet 1 scans", paletteOfOutput, S_FALSE, 350, 1, 2, true},
         {"palette between sheets 1 and 2", paletteOfOutput, S_FALSE, 350, 2, 2, false},
+        {"current photo between sheets 1 and 2", firstPhoto, S_FALSE, 350, 2, 2, false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
