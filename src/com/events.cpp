@@ -133,7 +133,9 @@ void CVortan::changed(ParamKey key)
         break;
     case kParamEnhancedColorDefault: setParam(kParamEnhancedColorEnabled, getParam(key)); break;
     case kParamRunStarted:
-        m_pageRunDue = false;
+        // A page turned to is being shown now, while a set of pages goes on to the end of its run.
+        if (m_pageRun == PageRun::kTurnedTo)
+            m_pageRun = PageRun::kNone;
         m_feederPreviewRun = m_profilePreviewRun = getParam(kParamRunState) == kRunPreview;
         break;
     case kParamRunFinished: onRunFinished(guard); break;
@@ -187,7 +189,7 @@ void CVortan::followSelection(ParamKey key, CMethodGuard& guard)
 // An idle model says this at every step, so each reaction clears the flag that asked for it.
 void CVortan::onRunFinished(CMethodGuard& guard)
 {
-    m_pageRunDue = false;
+    m_pageRun = PageRun::kNone;
     if (std::exchange(m_zoomChangePending, false))
         return guard.postUpdateUIControls();
 

@@ -93,8 +93,7 @@ void CVortan::turnToPage(LONG page)
     const LONG shown = getParam(kParamCurrentPage);
     setParam(kParamCurrentPage, page);
     // The stages redo the page they were handed at the next step, and until then the engine only looks idle.
-    m_pageRunDue = getParam(kParamCurrentPage) != shown;
-    m_pageRunOfSet = false;
+    m_pageRun = getParam(kParamCurrentPage) != shown ? PageRun::kTurnedTo : PageRun::kNone;
     if (lastErrorEndsPages())
         resetMultiPagePreview();
 }
@@ -150,10 +149,28 @@ void CVortan::returnToFirstPage()
     m_feederResetPending = true;
 }
 
-void CVortan::awaitRunOfSet()
+// The set goes on until the end of a run that sets off no other.
+void CVortan::awaitRunOfSet() { m_pageRun = PageRun::kOfSet; }
+
+// The set goes on from the timer between its runs. Should a preview for a hand-off have left the timer stopped, a call
+// that the set holds up starts it, so that the set can end and the call be made again.
+bool CVortan::holdsForPages()
 {
-    m_pageRunDue = true;
-    m_pageRunOfSet = true;
+    if (!previewsPages())
+        return false;
+    if (!m_timer && !m_synchronousRun)
+        startTimer();
+    return true;
+}
+
+// For a caller that pumps no messages: the sheets that a preview set off are previewed before the call returns, until
+// the first page is shown again. Each run either sets off the next one or ends the set, unless the model refuses to
+// run at all, and then the timer goes on with the set.
+void CVortan::previewRestOfSet()
+{
+    const ScopedValue synchronous(m_synchronousRun);
+    while (previewsPages() && !getParamBool(kParamJobsRefused))
+        fire(kParamRunUntilIdle);
 }
 
 void CVortan::resetMultiPagePreview()

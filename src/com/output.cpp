@@ -67,12 +67,8 @@ void CVortan::selectAllUnlessPreviewed()
 STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
 {
     return callForOutput(kUnguarded, [&] {
-        if (isBusyOrPreviewingPages()) {
-            // Between its runs a set of pages goes on from the timer, which a preview for a hand-off leaves stopped.
-            if (!isBusy() && !m_timer)
-                startTimer();
+        if (isBusy())
             return S_FALSE;
-        }
         platform::Bstr path(platform::textOf(fileName));
         if (path.empty())
             return E_INVALIDARG;
@@ -137,7 +133,8 @@ STDMETHODIMP CVortan::SaveToWIA()
     });
 }
 
-// Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back.
+// Success leaves the timer stopped: this caller pumps no messages, and wants no work behind its back. So a set of pages
+// that the preview begins is previewed to its end here too.
 STDMETHODIMP CVortan::PreviewToWIA()
 {
     return callForOutput(kUnguarded, [&] {
@@ -145,6 +142,7 @@ STDMETHODIMP CVortan::PreviewToWIA()
             if (!getParamBool(kParamLampReady))
                 sendLampWarmUp();
             previewSynchronously();
+            previewRestOfSet();
             return m_lastError == kNoError ? S_OK : S_FALSE;
         });
         if (result == S_OK)

@@ -255,6 +255,14 @@ private:
 
     enum Guarding { kUnguarded, kGuarded };
 
+    // What the feeder's pages ask of the next step, or of the run under way.
+    enum class PageRun {
+        kNone,
+        kTurnedTo,  // the caller has turned to a page, which the next step shows; until then the engine only looks idle
+        kOfSet,     // a set of pages is being previewed: from the preview that asks for its first sheet until its first
+                    // page is shown again, the runs of its sheets included
+    };
+
     enum DeferredCommand {
         kDeferNothing,
         kDeferZoom,
@@ -293,7 +301,7 @@ private:
     template <class Body>
     HRESULT callOrDefer(DeferredCommand command, LONG argument, const Body& body);
     template <class Body>
-    HRESULT callOutsideRun(Guarding guarding, const Body& body);
+    HRESULT callOutsideRun(Guarding guarding, const Body& body, bool takesAJob = true);
     template <class Body>
     HRESULT callForOutput(Guarding guarding, const Body& body, bool needsJob = true);
     template <class Body>
@@ -306,12 +314,9 @@ private:
     void stopTimer() { m_timer.reset(); }
     void TimerProc();
     bool isBusy() const { return getParamBool(kParamIsBusy); }
-    // Busy, or about to be: the feeder's stepping, or the caller, has turned to a page that the next step shows.
-    bool isBusyOrPageRunDue() const { return isBusy() || m_pageRunDue; }
-    // Busy, or between the runs of a set of pages being previewed: from the preview that asks for its first sheet until
-    // its first page is shown again. A call that would scan, or change what the next sheet is scanned as, waits or is
-    // refused all that time, so that no sheet is taken from the set.
-    bool isBusyOrPreviewingPages() const { return isBusy() || (m_pageRunDue && m_pageRunOfSet); }
+    // Busy, or about to be: a set of pages is being previewed, or the caller has turned to a page that the next step
+    // shows.
+    bool isBusyOrPageRunDue() const { return isBusy() || m_pageRun != PageRun::kNone; }
 
     // deferred.cpp
     bool deferIfBusy(DeferredCommand command, LONG argument = 0);
@@ -385,6 +390,9 @@ private:
     void previewNextPage();
     void returnToFirstPage();
     void awaitRunOfSet();
+    bool previewsPages() const { return m_pageRun == PageRun::kOfSet; }
+    bool holdsForPages();
+    void previewRestOfSet();
     void resetMultiPagePreview();
 
     // photos.cpp
@@ -432,8 +440,7 @@ private:
     LONG m_feederPage = 1;
     bool m_feederPreviewRun = false;
     bool m_feederResetPending = true;  // the next preview starts a new set of pages
-    bool m_pageRunDue = false;         // until the next run starts, or the next idle step begins none
-    bool m_pageRunOfSet = false;       // the run due is one of a set being previewed, not a page the caller turned to
+    PageRun m_pageRun = PageRun::kNone;
     bool m_adfEndOfRun = false;
     bool m_autoRotateScanFromAPF = false;
 

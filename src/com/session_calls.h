@@ -57,11 +57,14 @@ HRESULT CVortan::callOrDefer(DeferredCommand command, LONG argument, const Body&
 }
 
 // For members that rebuild the chain. Between ticks they may end a running job, but not from inside it: a sink, or a
-// message that a stage pumps, would pull the chain out from under the stages on the stack.
+// message that a stage pumps, would pull the chain out from under the stages on the stack. Nor may a job start while a
+// set of pages is being previewed, as it would take a sheet from the set.
 template <class Body>
-HRESULT CVortan::callOutsideRun(Guarding guarding, const Body& body)
+HRESULT CVortan::callOutsideRun(Guarding guarding, const Body& body, bool takesAJob)
 {
-    return m_callDepth > 0 && isBusy() ? S_FALSE : call(guarding, body);
+    if ((m_callDepth > 0 && isBusy()) || (takesAJob && holdsForPages()))
+        return S_FALSE;
+    return call(guarding, body);
 }
 
 // For the members that hand over the final image, or describe it from the final chain. Inside a step, or while the
@@ -71,7 +74,7 @@ HRESULT CVortan::callOutsideRun(Guarding guarding, const Body& body)
 template <class Body>
 HRESULT CVortan::callForOutput(Guarding guarding, const Body& body, bool needsJob)
 {
-    return needsJob && getParamBool(kParamJobsRefused) ? S_FALSE : callOutsideRun(guarding, body);
+    return needsJob && getParamBool(kParamJobsRefused) ? S_FALSE : callOutsideRun(guarding, body, needsJob);
 }
 
 // The body's result, unless that is S_OK and the timer cannot be started again.

@@ -117,7 +117,7 @@ STDMETHODIMP CVortan::put_DeepPixelEnabled(LONG value)
 STDMETHODIMP CVortan::put_BrelScanEnabled(LONG value)
 {
     return call(kGuarded, [&] {
-        if (isBusyOrPreviewingPages() || value == getParam(kParamBrelScanEnabled))
+        if (isBusy() || holdsForPages() || value == getParam(kParamBrelScanEnabled))
             return;
         if (value && getParamBool(kParamDemoireEnabled))
             setParam(kParamDemoireEnabled, 0);
@@ -130,7 +130,7 @@ STDMETHODIMP CVortan::put_BrelScanEnabled(LONG value)
 STDMETHODIMP CVortan::put_PhotoNegativeEnabled(LONG value)
 {
     return call(kGuarded, [&] {
-        if (isBusyOrPreviewingPages())
+        if (isBusy() || holdsForPages())
             return;
         setParam(kParamPhotoNegativeEnabled, value);
         applyPreferences();

@@ -1,6 +1,7 @@
 // A session with a scanner behind it: the feeder, the network, faults, and several photos on the bed.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/file.h"
 #include "platform/printer.h"
@@ -111,9 +112,16 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
 // Every band takes a second, so each step of the timer scans one. A sheet whose last band falls on the last step of a
 // tick leaves the engine idle until the next tick, with the next page asked for but not yet begun, as a preview is
 // until its first tick. A zoom or a page command made there, or made earlier and waiting for the engine, waits for the
-// set of pages to end. A save or a change of medium is refused there as while a sheet scans.
+// set of pages to end. An output, or a change of medium, is refused there as while a sheet scans.
 TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
 {
+    int spooled = 0;
+    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto, const auto&) {
+        ++spooled;
+        return platform::kSpoolerDone;
+    });
+    VN_TWAIN_IMAGE_INFO info{};
+    tagLOGPALETTE* palette = nullptr;
     using Call = std::function<HRESULT()>;
     const Call zoom = [&] {
         zoomIn(*vortan.get());
@@ -125,6 +133,12 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
     const Call save = [&] { return saveAs("refused"); };
     const Call film = [&] { return vortan->put_BrelScanEnabled(1); };
     const Call negative = [&] { return vortan->put_PhotoNegativeEnabled(1); };
+    const Call print = [&] { return vortan->Print(printer.handle()); };
+    const Call handOver = [&] { return vortan->SaveToWIA(); };
+    const Call handOffPreview = [&] { return vortan->PreviewToWIA(); };
+    const Call describe = [&] { return vortan->get_TwainImageInfo(&info); };
+    const Call paletteOfOutput = [&] { return vortan->PaletteDataAlloc(&palette); };
+    const Call firstPhoto = [&] { return photos->put_CurrentPhoto(0); };
     struct Case {
         const char* name;
         const Call& call;
@@ -149,6 +163,22 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
         {"save while sheet 1 scans", save, S_FALSE, 350, 1, 2, true},
         {"film between sheets 1 and 2", film, S_OK, 350, 2, 2, false},
         {"negative film between sheets 1 and 2", negative, S_OK, 350, 2, 2, false},
+        {"print right after the preview", print, S_FALSE, 350, 0, 3, false},
+        {"print while sheet 1 scans", print, S_FALSE, 350, 1, 2, true},
+        {"print between sheets 1 and 2", print, S_FALSE, 350, 2, 2, false},
+        {"hand-off right after the preview", handOver, S_FALSE, 350, 0, 3, false},
+        {"hand-off while sheet 1 scans", handOver, S_FALSE, 350, 1, 2, true},
+        {"hand-off between sheets 1 and 2", handOver, S_FALSE, 350, 2, 2, false},
+        {"hand-off preview right after the preview", handOffPreview, S_FALSE, 350, 0, 3, false},
+        {"hand-off preview while sheet 1 scans", handOffPreview, S_FALSE, 350, 1, 2, true},
+        {"hand-off preview between sheets 1 and 2", handOffPreview, S_FALSE, 350, 2, 2, false},
+        {"image description right after the preview", describe, S_FALSE, 350, 0, 3, false},
+        {"image description while sheet 1 scans", describe, S_FALSE, 350, 1, 2, true},
+        {"image description between sheets 1 and 2", describe, S_FALSE, 350, 2, 2, false},
+        {"palette right after the preview", paletteOfOutput, S_FALSE, 350, 0, 3, false},
+        {"palette while sheet 1 scans", paletteOfOutput, S_FALSE, 350, 1, 2, true},
+        {"palette between sheets 1 and 2", paletteOfOutput, S_FALSE, 350, 2, 2, false},
+        {"current photo between sheets 1 and 2", firstPhoto, S_FALSE, 350, 2, 2, false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -166,8 +196,15 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
         ASSERT_EQ(scanner->feeder.sheets.size(), each.tray);
         ASSERT_EQ(get(&IVortan::get_IsBusy), each.busy);
         platform::removeFile(folder / "refused");
+        const size_t before = sink->events.size();
         EXPECT_EQ(each.call(), each.result);
         EXPECT_THAT(folder.list(), Not(Contains("refused")));
+        if (each.result == S_FALSE) {
+            EXPECT_TRUE(std::none_of(sink->events.begin() + before, sink->events.end(),
+                                     [](const Event& sent) { return sent.kind == Event::kImage; }));
+            EXPECT_EQ(spooled, 0);
+            EXPECT_EQ(palette, nullptr);
+        }
         settle();
         sink->react = nullptr;
 
@@ -180,6 +217,34 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
 
         vortan->UnZoom();
         vortan->ClearSelection();
+        expectEveryPageWhole();
+    }
+}
+
+// The last progress of a sheet comes inside the step that ends its run, with the engine idle and the next sheet not
+// yet asked for. A change of medium from there is left undone as between two sheets.
+TEST_F(Feeder, AChangeOfMediumFromTheEndOfASheetTakesNoSheetFromTheSet)
+{
+    using Put = HRESULT (STDMETHODCALLTYPE IVortan::*)(LONG);
+    for (const Put put : {&IVortan::put_BrelScanEnabled, &IVortan::put_PhotoNegativeEnabled}) {
+        loadSheets();
+        scanner->adapter.holder.lay(plainScene(Color::grey(0.3f)));
+        startFeeding();
+        std::optional<HRESULT> answer;
+        sink->react = [&](const Event& event) {
+            if (!answer && event.isImage(VN_IMAGECALLBACK_PERCENT_THERM) && !get(&IVortan::get_IsBusy))
+                answer = (vortan.get()->*put)(1);
+            return S_OK;
+        };
+        preview();
+        sink->react = nullptr;
+
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, S_OK);
+        EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
+        EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
+        EXPECT_FALSE(get(&IVortan::get_BrelScanEnabled));
+        EXPECT_FALSE(get(&IVortan::get_PhotoNegativeEnabled));
         expectEveryPageWhole();
     }
 }
@@ -239,19 +304,35 @@ TEST_F(Feeder, ASaveRightAfterAPageStepSavesThePageTurnedTo)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
-// A preview for a hand-off runs inside the call as far as the second sheet, and leaves the timer stopped. A save is
-// refused there as between any two sheets, and the rest of the set goes on from the timer.
-TEST_F(Feeder, ASaveAfterAHandOffPreviewIsRefusedUntilTheSetOfPagesIsDone)
+// A preview for a hand-off leaves the timer stopped, as its caller pumps no messages, so it previews every sheet of the
+// set inside the call. Nothing then waits for a tick: a change of medium takes effect, and the page shown is handed
+// over whole. A preview after it goes on from the timer, which the first call that the set holds up starts.
+TEST_F(Feeder, AHandOffPreviewKeepsEverySheetAndLeavesNoCallWaitingForATick)
 {
     startFeeding();
     EXPECT_EQ(vortan->PreviewToWIA(), S_OK);
-    ASSERT_EQ(scanner->feeder.sheets.size(), 1u);
-    EXPECT_EQ(saveAs("refused"), S_FALSE);
-    settle();
-    EXPECT_THAT(folder.list(), IsEmpty());
     EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
     EXPECT_EQ(get(&IVortan::get_TotalPagesADFMultiPagePreview), 3);
     EXPECT_EQ(page(), 1);
+    const Image previewed = received();
+    EXPECT_EQ(previewed.height(), get(&IVortan::get_DrawRect).bottom);
+    EXPECT_EQ(quarterColors(previewed), "rrrr");
+
+    EXPECT_EQ(vortan->SaveToWIA(), S_OK);
+    const Image handedOver = received();
+    EXPECT_EQ(handedOver.height(), 600);
+    EXPECT_EQ(quarterColors(handedOver), "rrrr");
+    EXPECT_EQ(vortan->put_PhotoNegativeEnabled(1), S_OK);
+    EXPECT_TRUE(get(&IVortan::get_PhotoNegativeEnabled));
+    vortan->put_PhotoNegativeEnabled(0);
+
+    loadSheets();
+    EXPECT_EQ(vortan->Preview(), S_OK);
+    EXPECT_EQ(vortan->put_PhotoNegativeEnabled(1), S_OK);
+    settle();
+    EXPECT_EQ(scanner->feeder.sheets.size(), 0u);
+    EXPECT_EQ(page(), 1);
+    EXPECT_FALSE(get(&IVortan::get_PhotoNegativeEnabled));
     expectEveryPageWhole();
 }
 
