@@ -43,11 +43,16 @@ void TimageModel::onShutdown()
         m_bus.fire(kParamAdfEject);
 }
 
+// Opening the device sends events, and a sink may ask from one for what needs the source: a change of medium starts up
+// again, a save runs a job. Meanwhile there is no source yet, and none is made but this one: nothing that needs it
+// starts, so no chain can lead from a second source that this one would replace.
 bool TimageModel::makeSource()
 {
     // The source hears of the image type only when it changes; until then it scans as it was made to.
-    if (!m_source)
+    if (!m_source && m_openingSource == 0) {
+        const Nesting opening(m_openingSource);
         m_source = createSource();
+    }
     return m_source != nullptr;
 }
 

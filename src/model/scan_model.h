@@ -45,8 +45,9 @@ public:
 
     // A stage of the chain, or an output job, is on the call stack: no other job can start now.
     bool isDrivingChain() const { return m_driving > 0; }
-    // Inside a step, too: an output job is refused, and a run until idle does nothing. kParamJobsRefused answers it.
-    bool refusesJobs() const { return isDrivingChain() || m_stepping > 0; }
+    // Inside a step, too, or while the device is opened: an output job is refused, and no step or run until idle
+    // starts. kParamJobsRefused answers it.
+    bool refusesJobs() const { return isDrivingChain() || m_stepping > 0 || m_openingSource > 0; }
 
 protected:
     explicit TimageModel(cParamRoot* root);
@@ -210,6 +211,7 @@ private:
     State m_state = kModelIdle;
     int m_driving = 0;
     int m_stepping = 0;
+    int m_openingSource = 0;
     bool m_linked = false;  // the links behind the last chain lead through live stages only
     bool m_chainOpen = false;
     bool m_endRequested = false;  // while the chain was being driven

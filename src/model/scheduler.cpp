@@ -38,7 +38,7 @@ bool allocateBand(TstripBuf& band)
 
 void TimageModel::onTick()
 {
-    if (m_stepping > 0 || isDrivingChain() || tickRunning.test_and_set())
+    if (refusesJobs() || tickRunning.test_and_set())
         return;
     step();
     tickRunning.clear();

@@ -392,6 +392,35 @@ INSTANTIATE_TEST_SUITE_P(EachChangeOfMedium, MediumChangedAsARunStarts,
                                            MediumSwitch{kSlide, kNegative, kTurn},
                                            MediumSwitch{kNegative, kPrint, kFeeder}));
 
+// Opening the device sends events. A save asked for from the first of them is refused, as inside a step, and a switch
+// to film starts up again without a source of its own: had either made one, the chain would lead from a source that
+// the one being opened then replaced.
+TEST_F(MediumChange, ACallFromAnEventSentWhileTheDeviceOpensMakesNoSecondSource)
+{
+    for (const bool saves : {true, false}) {
+        SCOPED_TRACE(saves ? "save" : "film");
+        create();
+        bool reacted = false;
+        std::optional<HRESULT> called;
+        sink->react = [&](const Event&) {
+            if (!std::exchange(reacted, true))
+                called = saves ? saveAs("early") : vortan->put_BrelScanEnabled(1);
+            return S_OK;
+        };
+        vortan->Startup();
+        sink->react = nullptr;
+        ASSERT_TRUE(called);
+        EXPECT_EQ(*called, saves ? S_FALSE : S_OK);
+        EXPECT_FALSE(platform::fileExists(folder / "early"));
+        if (platform::fileExists(folder / "early"))
+            platform::removeFile(folder / "early");
+        vortan->put_AllowedRect({0, 0, 80, 120});
+        vortan->put_PercentScaleDefault(100);
+
+        expectPlainScanning();
+    }
+}
+
 // Where the medium is changed: the stages are replaced at once, or by the start of the next run.
 enum class Where { kTopLevel, kInsideAStep };
 
