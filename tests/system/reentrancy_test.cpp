@@ -392,28 +392,59 @@ INSTANTIATE_TEST_SUITE_P(EachChangeOfMedium, MediumChangedAsARunStarts,
                                            MediumSwitch{kSlide, kNegative, kTurn},
                                            MediumSwitch{kNegative, kPrint, kFeeder}));
 
-// Opening the device sends events. A save asked for from the first of them is refused, as inside a step, and a switch
-// to film starts up again without a source of its own: had either made one, the chain would lead from a source that
-// the one being opened then replaced.
+// Opening the device sends events. Output asked for from the first of them is refused, as inside a step, and a change
+// of medium, of image type or of feeder, or a preview, makes no source of its own: had any made one, the chain would
+// lead from a source that the one being opened then replaced.
 TEST_F(MediumChange, ACallFromAnEventSentWhileTheDeviceOpensMakesNoSecondSource)
 {
-    for (const bool saves : {true, false}) {
-        SCOPED_TRACE(saves ? "save" : "film");
+    std::vector<platform::SpoolerCall> spooled;
+    const platform::RasterPrinter printer({{400, 500}, {100, 100}}, [&](auto call, auto) {
+        spooled.push_back(call);
+        return platform::kSpoolerDone;
+    });
+    VN_TWAIN_IMAGE_INFO info;
+    tagLOGPALETTE* palette = nullptr;
+    const std::tuple<const char*, std::function<HRESULT()>, bool> members[] = {
+        {"SaveToFile", [&] { return saveAs("early"); }, true},
+        {"SaveToWIA", [&] { return vortan->SaveToWIA(); }, true},
+        {"PreviewToWIA", [&] { return vortan->PreviewToWIA(); }, true},
+        {"Print", [&] { return vortan->Print(printer.handle()); }, true},
+        {"TwainImageInfo", [&] { return vortan->get_TwainImageInfo(&info); }, true},
+        {"PaletteDataAlloc", [&] { return vortan->PaletteDataAlloc(&palette); }, true},
+        {"film", [&] { return vortan->put_BrelScanEnabled(1); }, false},
+        {"negatives", [&] { return vortan->put_PhotoNegativeEnabled(1); }, false},
+        {"grey", [&] { return vortan->put_ImageType(VN_GRAYSCALE); }, false},
+        {"feeder", [&] { return vortan->put_ADFEnabled(1); }, false},
+        {"Preview", [&] { return vortan->Preview(); }, false},
+    };
+    for (const auto& [name, member, isOutput] : members) {
+        SCOPED_TRACE(name);
         create();
         bool reacted = false;
-        std::optional<HRESULT> called;
+        std::optional<HRESULT> answer;
+        bool handedOver = false;
         sink->react = [&](const Event&) {
-            if (!std::exchange(reacted, true))
-                called = saves ? saveAs("early") : vortan->put_BrelScanEnabled(1);
+            if (std::exchange(reacted, true))
+                return S_OK;
+            const size_t before = sink->events.size();
+            answer = member();
+            handedOver = std::any_of(sink->events.begin() + before, sink->events.end(),
+                                     [](const Event& sent) { return sent.kind == Event::kImage; });
             return S_OK;
         };
         vortan->Startup();
         sink->react = nullptr;
-        ASSERT_TRUE(called);
-        EXPECT_EQ(*called, saves ? S_FALSE : S_OK);
-        EXPECT_FALSE(platform::fileExists(folder / "early"));
-        if (platform::fileExists(folder / "early"))
-            platform::removeFile(folder / "early");
+        ASSERT_TRUE(answer);
+        if (isOutput) {
+            EXPECT_EQ(*answer, S_FALSE);
+            EXPECT_FALSE(handedOver);
+        }
+        EXPECT_THAT(folder.list(), ::testing::IsEmpty());
+        EXPECT_THAT(spooled, ::testing::IsEmpty());
+        EXPECT_EQ(palette, nullptr);
+        for (const std::string& file : folder.list())
+            platform::removeFile(folder / file);
+        vortan->put_ImageType(VN_COLOR);
         vortan->put_AllowedRect({0, 0, 80, 120});
         vortan->put_PercentScaleDefault(100);
 
