@@ -25,7 +25,8 @@ void TimageModel::onStartup()
 {
     // Inside a step or a pull, stages are on the call stack (a sink may start up from an event sent in the middle of
     // one), so they stay as they are and the next job links its own. Between the steps of a run the chain is linked
-    // anew, and the run goes on through it.
+    // anew, and the run goes on through it while every stage stays; a stage replaced on the way (the smoothing made
+    // anew, a new medium's tone stages) ends the run through releaseChain().
     if (makeSource() && m_stepping == 0 && !isDrivingChain()) {
         relink([&] {
             if (m_bus.getParamBool(kParamSmoothRebuild))
@@ -66,9 +67,11 @@ bool TimageModel::ensureSource()
 
 // The rosters replace stages on the way, and the new ones send notices as they are made, which may call the run off,
 // start another job or ask for a pixel. Until the links are whole again they may lead into a stage deleted a moment
-// ago, so the chain counts as driven meanwhile: a run called off is closed once the chain is whole, no job starts, and
-// no pixel is found. A build that fails leaves the links unfinished, and no pixel is found until one succeeds.
-// False when the run was called off and has been closed: the caller goes no further.
+// ago, so the chain counts as driven meanwhile: no job starts, no pixel is found, and a run called off is ended once
+// the chain is whole, which closes it unless the chain is still driven from further out (by an output job, or by the
+// build that this one is part of). A build that fails leaves the links unfinished, and no pixel is found until one
+// succeeds.
+// False when the run was called off meanwhile, so that a run being started goes no further.
 bool TimageModel::relink(const std::function<void()>& build)
 {
     {
@@ -101,6 +104,9 @@ void TimageModel::releaseChain()
     m_chain = nullptr;
 }
 
+// Both are called inside an output job, which drives the chain throughout: a call-off while the chain is built is only
+// noted, and neither looks at relink()'s answer. The job goes on, and the note is dropped when the job opens its chain
+// for output, when the probe closes its run, or at the latest when the job ends.
 void TimageModel::buildOutputChain(Tconv8& converter, Tdest& destination, Transform* buffer)
 {
     converter.setOutputMode(destination.getOutputMode());

@@ -132,9 +132,19 @@ TEST_F(Model, InsideAPullARunEndsOnlyAfterwardsAndNoOtherJobStarts)
     EXPECT_EQ(band.times, 1);
 }
 
-// Between the steps of a run nothing of the chain is on the call stack, so a start-up may link it anew.
-TEST_F(Model, AStartUpBetweenTheStepsOfAPreviewBuildsTheChainAgain)
+// Between the steps of a run nothing of the chain is on the call stack, so a start-up links it anew. The run goes on
+// through the new links while every stage stays. A stage replaced on the way, the smoothing that the device wants made
+// anew or a new medium's tone stages, ends the run, which cannot go on through it.
+struct StartUpChange {
+    const char* name;
+    bool film, smoothingRenewed;
+};
+
+class StartUpBetweenSteps : public Model, public testing::WithParamInterface<StartUpChange> {};
+
+TEST_P(StartUpBetweenSteps, BuildsTheChainAgainAndEndsThePreviewWhenAStageIsReplaced)
 {
+    const StartUpChange change = GetParam();
     bus.put(kParamBrelScanEnabled, false);
     bus.fire(kParamStartup);
     bus.setParam(kParamPrintHighlight, 40);
@@ -142,18 +152,31 @@ TEST_F(Model, AStartUpBetweenTheStepsOfAPreviewBuildsTheChainAgain)
     Watch band(bus, kParamDibBuffer, [&] { environment.clock.advance(1000); });
     askForPreview();
     bus.fire({kParamIdleTick, kParamIdleTick});
-    ASSERT_TRUE(bus.getParamBool(kParamIsBusy));
+    ASSERT_EQ(bus.getParam(kParamRunState), kRunPreview);
 
     // As the transparency adapter comes on, quietly.
-    bus.set(kParamBrelScanEnabled, true);
+    bus.set(kParamBrelScanEnabled, change.film);
+    bus.putDouble(kParamSmoothRebuild, change.smoothingRenewed);
+    Watch state(bus, kParamRunState);
     bus.fire(kParamStartup);
-    EXPECT_TRUE(bus.getParamBool(kParamIsBusy));
-    EXPECT_EQ(bus.getParam(kParamPrintHighlight), 0) << "the print stages have made way for the slide's";
+    if (change.film || change.smoothingRenewed) {
+        EXPECT_THAT(state.values, testing::Contains(kRunIdle));
+    } else {
+        EXPECT_THAT(state.values, testing::IsEmpty());
+        EXPECT_EQ(bus.getParam(kParamRunState), kRunPreview);
+    }
+    EXPECT_EQ(bus.getParam(kParamPrintHighlight), change.film ? 0 : 40) << "the print stages make way for the slide's";
     band.react = nullptr;
     settle();
     EXPECT_THAT(errors.values, ElementsAre(kNoError));
     EXPECT_TRUE(bus.getParamBool(kParamPreviewValid));
 }
+
+INSTANTIATE_TEST_SUITE_P(, StartUpBetweenSteps,
+                         testing::Values(StartUpChange{"SameStages", false, false},
+                                         StartUpChange{"SmoothingMadeAnew", false, true},
+                                         StartUpChange{"NewMedium", true, false}),
+                         [](const auto& change) { return change.param.name; });
 
 TEST_F(Model, AnExceptionEndsTheJobWithAnError)
 {

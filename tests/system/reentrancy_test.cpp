@@ -393,63 +393,139 @@ INSTANTIATE_TEST_SUITE_P(EachChangeOfMedium, MediumChangedAsARunStarts,
                                            MediumSwitch{kNegative, kPrint, kFeeder}));
 
 // Opening the device sends events. Output asked for from the first of them is refused, as inside a step, and a change
-// of medium, of image type or of feeder, or a preview, makes no source of its own: had any made one, the chain would
-// lead from a source that the one being opened then replaced.
-TEST_F(MediumChange, ACallFromAnEventSentWhileTheDeviceOpensMakesNoSecondSource)
-{
-    std::vector<platform::SpoolerCall> spooled;
-    const platform::RasterPrinter printer({{400, 500}, {100, 100}}, [&](auto call, auto) {
-        spooled.push_back(call);
-        return platform::kSpoolerDone;
-    });
-    VN_TWAIN_IMAGE_INFO info;
-    tagLOGPALETTE* palette = nullptr;
-    const std::tuple<const char*, std::function<HRESULT()>, bool> members[] = {
-        {"SaveToFile", [&] { return saveAs("early"); }, true},
-        {"SaveToWIA", [&] { return vortan->SaveToWIA(); }, true},
-        {"PreviewToWIA", [&] { return vortan->PreviewToWIA(); }, true},
-        {"Print", [&] { return vortan->Print(printer.handle()); }, true},
-        {"TwainImageInfo", [&] { return vortan->get_TwainImageInfo(&info); }, true},
-        {"PaletteDataAlloc", [&] { return vortan->PaletteDataAlloc(&palette); }, true},
-        {"film", [&] { return vortan->put_BrelScanEnabled(1); }, false},
-        {"negatives", [&] { return vortan->put_PhotoNegativeEnabled(1); }, false},
-        {"grey", [&] { return vortan->put_ImageType(VN_GRAYSCALE); }, false},
-        {"feeder", [&] { return vortan->put_ADFEnabled(1); }, false},
-        {"Preview", [&] { return vortan->Preview(); }, false},
-    };
-    for (const auto& [name, member, isOutput] : members) {
-        SCOPED_TRACE(name);
-        create();
-        bool reacted = false;
-        std::optional<HRESULT> answer;
-        bool handedOver = false;
-        sink->react = [&](const Event&) {
-            if (std::exchange(reacted, true))
-                return S_OK;
-            const size_t before = sink->events.size();
-            answer = member();
-            handedOver = std::any_of(sink->events.begin() + before, sink->events.end(),
-                                     [](const Event& sent) { return sent.kind == Event::kImage; });
-            return S_OK;
-        };
-        vortan->Startup();
-        sink->react = nullptr;
-        ASSERT_TRUE(answer);
-        if (isOutput) {
-            EXPECT_EQ(*answer, S_FALSE);
-            EXPECT_FALSE(handedOver);
-        }
-        EXPECT_THAT(folder.list(), ::testing::IsEmpty());
-        EXPECT_THAT(spooled, ::testing::IsEmpty());
-        EXPECT_EQ(palette, nullptr);
-        for (const std::string& file : folder.list())
-            platform::removeFile(folder / file);
-        vortan->put_ImageType(VN_COLOR);
-        vortan->put_AllowedRect({0, 0, 80, 120});
-        vortan->put_PercentScaleDefault(100);
+// of medium starts up again without a source of its own: had either made one, the chain would lead from a source that
+// the one being opened then replaced. Each row opens a session of its own.
+enum class CallWhileOpening {
+    kSave,
+    kHandOver,
+    kHandOverPreview,
+    kPrintOut,
+    kDescribe,
+    kPalette,
+    kFilm,
+    kNegatives,
+    kGrey,
+    kFeederOn
+};
 
-        expectPlainScanning();
+class DeviceOpening : public MediumChange, public ::testing::WithParamInterface<CallWhileOpening> {
+protected:
+    bool asksForOutput() const { return GetParam() <= CallWhileOpening::kPalette; }
+
+    // Film is refused until the scanner has told whether its adapter is ready, which it does late in the opening.
+    bool mayCallNow() const { return GetParam() != CallWhileOpening::kFilm || get(&IVortan::get_BrelReady); }
+
+    HRESULT callMember()
+    {
+        switch (GetParam()) {
+        case CallWhileOpening::kSave: return saveAs("early");
+        case CallWhileOpening::kHandOver: return vortan->SaveToWIA();
+        case CallWhileOpening::kHandOverPreview: return vortan->PreviewToWIA();
+        case CallWhileOpening::kPrintOut: return vortan->Print(printer.handle());
+        case CallWhileOpening::kDescribe: return vortan->get_TwainImageInfo(&info);
+        case CallWhileOpening::kPalette: return vortan->PaletteDataAlloc(&palette);
+        case CallWhileOpening::kFilm: return vortan->put_BrelScanEnabled(1);
+        case CallWhileOpening::kNegatives: return vortan->put_PhotoNegativeEnabled(1);
+        case CallWhileOpening::kGrey: return vortan->put_ImageType(VN_GRAYSCALE);
+        case CallWhileOpening::kFeederOn: return vortan->put_ADFEnabled(1);
+        }
+        return E_FAIL;
     }
+
+    std::vector<platform::SpoolerCall> spooled;
+    const platform::RasterPrinter printer{{{400, 500}, {100, 100}}, [this](auto call, auto) {
+                                              spooled.push_back(call);
+                                              return platform::kSpoolerDone;
+                                          }};
+    VN_TWAIN_IMAGE_INFO info{};
+    tagLOGPALETTE* palette = nullptr;
+};
+
+TEST_P(DeviceOpening, ACallFromAnEventSentMeanwhileMakesNoSecondSource)
+{
+    create();
+    bool reacted = false;
+    std::optional<HRESULT> answer;
+    bool handedOver = false;
+    sink->react = [&](const Event&) {
+        if (reacted || !mayCallNow())
+            return S_OK;
+        reacted = true;
+        const size_t before = sink->events.size();
+        answer = callMember();
+        handedOver = std::any_of(sink->events.begin() + before, sink->events.end(),
+                                 [](const Event& sent) { return sent.kind == Event::kImage; });
+        return S_OK;
+    };
+    vortan->Startup();
+    sink->react = nullptr;
+    ASSERT_TRUE(answer);
+    if (asksForOutput()) {
+        EXPECT_EQ(*answer, S_FALSE);
+        EXPECT_FALSE(handedOver);
+    }
+    EXPECT_THAT(folder.list(), ::testing::IsEmpty());
+    EXPECT_THAT(spooled, ::testing::IsEmpty());
+    EXPECT_EQ(palette, nullptr);
+    for (const std::string& file : folder.list())
+        platform::removeFile(folder / file);
+    vortan->put_ImageType(VN_COLOR);
+    vortan->put_AllowedRect({0, 0, 80, 120});
+    vortan->put_PercentScaleDefault(100);
+
+    expectPlainScanning();
+}
+
+constexpr const char* kCallsWhileOpening[] = {
+    "SaveToFile",       "SaveToWIA", "PreviewToWIA", "Print", "TwainImageInfo",
+    "PaletteDataAlloc", "Film",      "Negatives",    "Grey",  "Feeder"};
+
+using enum CallWhileOpening;
+INSTANTIATE_TEST_SUITE_P(EachMember, DeviceOpening,
+                         ::testing::Values(kSave, kHandOver, kHandOverPreview, kPrintOut, kDescribe, kPalette, kFilm,
+                                           kNegatives),
+                         [](const auto& call) { return kCallsWhileOpening[static_cast<int>(call.param)]; });
+
+// A change of image type or of feeder starts nothing that needs the source, and the source hears of either once it is
+// made: no second source could come of them even if the opening let every call through. These hold only that the
+// engine scans as ever afterwards.
+INSTANTIATE_TEST_SUITE_P(ThatNeedNoSource, DeviceOpening, ::testing::Values(kGrey, kFeederOn),
+                         [](const auto& call) { return kCallsWhileOpening[static_cast<int>(call.param)]; });
+
+// The model takes no step before its first start-up, so a preview asked for while the device is first opened waits for
+// the opening anyway. A device that failed to open is opened again when the negative switch changes, and by then the
+// model steps at every tick: a preview asked for from an event of that opening, with the timer let tick, still starts
+// only once the opening is done, from the one source.
+TEST_F(MediumChange, APreviewAskedForWhileTheDeviceOpensAgainStartsOnceItIsOpen)
+{
+    scanner.script().add({"Open", PELLAM_E_NO_SCANNER});
+    create();
+    vortan->Startup();
+    vortan->ClearError();
+    vortan->put_AllowedRect({0, 0, 80, 120});
+    vortan->put_PercentScaleDefault(100);
+
+    // From the first event sent once the driver is opened again.
+    scanner.script().keepLog();
+    scanner.script().clearLog();
+    bool reacted = false;
+    std::optional<HRESULT> answer;
+    sink->react = [&](const Event&) {
+        if (!reacted && !scanner.script().callsOf("Open").empty()) {
+            reacted = true;
+            answer = vortan->Preview();
+            tick();
+        }
+        return S_OK;
+    };
+    vortan->put_PhotoNegativeEnabled(1);
+    sink->react = nullptr;
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, S_OK);
+    settle();
+    EXPECT_FALSE(sink->lastImageFile().empty());
+
+    expectPlainScanning();
 }
 
 // Where the medium is changed: the stages are replaced at once, or by the start of the next run.

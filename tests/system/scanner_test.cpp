@@ -115,6 +115,7 @@ TEST_F(Feeder, AStepFromAZoomedPageZoomsOutFirst)
 // set of pages to end. An output, or a change of medium, is refused there as while a sheet scans.
 TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
 {
+    // What a refused call might hand over; each row starts from none of it.
     int spooled = 0;
     const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto, const auto&) {
         ++spooled;
@@ -182,6 +183,8 @@ TEST_F(Feeder, ACallDuringAFeederPreviewWaitsOrIsRefusedAndTakesNoSheet)
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
+        spooled = 0;
+        palette = nullptr;
         loadSheets();
         startFeeding();
         vortan->put_AllowedRect({0, 0, 254, each.lines});

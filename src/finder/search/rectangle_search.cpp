@@ -15,8 +15,9 @@ constexpr double kNegligibleContact = 1e-6;
 constexpr double kLeastBestContact = 0.666667;
 constexpr double kFullContact = 0.9;
 
-// A candidate's peak is cleared with up to two bins on either side, so a skew that close is one the vote has.
-constexpr double kAgreeingSkewRadians = 2.5 * kRadiansPerAngleBin;
+// How far a candidate's peak reaches in the vote: through its widest flank, to the outer edge of the last bin. A skew
+// that close is one that the vote has.
+constexpr double kAgreeingSkewRadians = (kClearedFlankBins + 0.5) * kRadiansPerAngleBin;
 
 // Keeps the foreground pixels that have both codes beside them, above them or below them: the rims of the strokes,
 // without their insides and without lone pixels.

@@ -13,7 +13,8 @@ namespace dravix::zoning {
 SkewEstimate TessaryFindRectangles(TessaryAnalysis& analysis, const Mask& objects, const Mask& edges,
                                    const Mask& separated, std::span<const double> measuredSkews);
 
-// Appends to the candidates each measured skew that lies more than two bins of the vote from all of them.
+// Appends to the candidates each measured skew that lies beyond the flanks of all their peaks: at least
+// kClearedFlankBins and a half bins of the vote from each.
 void addMeasuredSkews(std::vector<double>& skews, std::span<const double> measured);
 
 // Raises the confidence of a final region by up to a hundred times when its outline lies on edges, and lowers it when

@@ -7,7 +7,6 @@ namespace dravix::zoning {
 namespace {
 
 constexpr size_t kMostCandidates = 12;
-constexpr int32_t kClearedFlankBins = 2;
 constexpr double kLeastShareOfVotes = 0.4;
 constexpr double kSharpDropFactor = 3;
 

@@ -5,6 +5,10 @@
 
 namespace dravix::zoning {
 
+// At most this many bins of the vote on either side of a candidate's peak go with it, so the next candidate lies
+// farther off.
+inline constexpr int32_t kClearedFlankBins = 2;
+
 struct SkewCandidates {
     std::vector<double> skews;  // radians, the best first; never empty
     double confidence = 0;      // of the best
