@@ -11,7 +11,7 @@ namespace dravix::platform {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
-constexpr std::string_view kReplacementPrefix = "~dravix";
+constexpr std::string_view kReplacementMark = "~";
 
 bool hasRoomFor(const File& file, uint64_t size)
 {
@@ -118,10 +118,10 @@ TemporaryFile TemporaryFile::beside(std::string_view target)
 {
     if (!os::mayOverwrite(std::string(target)))
         return {};
-    // The name takes the place of the target's own: the file lands in the same folder however the path names it.
-    const std::string_view folder = target.substr(0, target.find_last_of(os::kPathSeparators) + 1);
+    // The target's name with a number added: a name that the system refuses is refused now, the file lands in the same
+    // folder however the path names it, and one that is left behind tells what it was for.
     return underFreeName([&](std::string_view number) {
-        std::string path = std::string(folder).append(kReplacementPrefix).append(number);
+        std::string path = std::string(target).append(kReplacementMark).append(number);
         const bool succeeded = os::createNewFile(path, os::NewFile::kOrdinary);
         return created(std::move(path), succeeded);
     });

@@ -59,8 +59,9 @@ public:
     static TemporaryFile withPrefix(std::string_view prefix);
     // Under exactly this name; fails when the name is taken.
     static TemporaryFile withName(std::string_view name);
-    // Under a free name in the folder of `target`, with the rights of any new file there. It fails, as writing at the
-    // target would, when the folder cannot take a new file or the target is a folder or may not be written.
+    // Under a free name in the folder of `target` that begins with the target's, with the rights of any new file there.
+    // It fails, as writing at the target would, when the folder cannot take a new file, the system refuses the name, or
+    // the target is a folder or may not be written.
     static TemporaryFile beside(std::string_view target);
 
     explicit operator bool() const { return !m_path.empty(); }

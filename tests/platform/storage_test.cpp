@@ -98,7 +98,12 @@ TEST_F(Storage, AReplacementTakesTheTargetsPlaceWhenItIsDone)
     namespace fs = std::filesystem;
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    EXPECT_EQ(static_cast<bool>(TemporaryFile::beside(path)), static_cast<bool>(File(path, File::Mode::kUpdate)));
+#ifdef _WIN32
+    const bool writable = false;  // read-only for every user
+#else
+    const bool writable = static_cast<bool>(File(path, File::Mode::kUpdate));
+#endif
+    EXPECT_EQ(static_cast<bool>(TemporaryFile::beside(path)), writable);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 

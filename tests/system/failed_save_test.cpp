@@ -1,4 +1,5 @@
-// A save that cannot be finished reports why and leaves nothing behind, whatever the format.
+// A save that cannot be finished reports why and leaves nothing behind but the file that was there, in any format.
+#include "platform/text.h"
 #include "system/support/session_test.h"
 
 namespace dravix::test {
@@ -47,6 +48,20 @@ TEST_P(FailedSave, Cancelled)
 TEST_P(FailedSave, InAFolderThatIsNotThere)
 {
     expectFailure("missing/saved", format == UI_BMP ? kFileCreateError : kFileOpenError);
+}
+
+// Rather than be written under another name: on Windows a letter outside the ANSI code page, elsewhere half a pair of
+// surrogates.
+TEST_P(FailedSave, UnderANameThatNarrowTextCannotSpell)
+{
+#ifdef _WIN32
+    const char16_t letter = u'\u0436';
+#else
+    const char16_t letter = 0xD800;
+#endif
+    EXPECT_EQ(vortan->SaveToFile(format, platform::Bstr(platform::toWide(folder / "saved-") + letter).get()), S_OK);
+    EXPECT_THAT(errors(), ElementsAre(kFileCreateError));
+    EXPECT_THAT(folder.list(), IsEmpty());
 }
 
 TEST_P(FailedSave, OnAFullDisk)
