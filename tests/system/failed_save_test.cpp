@@ -115,6 +115,8 @@ TEST_P(SaveOverAFile, KeepsItUntilTheNewOneIsWhole)
         {"none", {}, nullptr, kNoError},
         {"a driver fault", simulated::Fault{"ReadData", PELLAM_E_COMMUNICATIONS, 3}, nullptr,
          kScannerCommunicationsError},
+        {"a driver fault after the last line", simulated::Fault{"EndScan", PELLAM_E_COMMUNICATIONS}, nullptr,
+         kScannerCommunicationsError},
         {"a cancel", {}, cancelHalfway, kUserCancel},
         {"a full disk", {}, fillTheDisk, format == UI_BMP ? kDiskFull : kFileWriteError},
     };
