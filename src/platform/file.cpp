@@ -11,6 +11,7 @@ namespace dravix::platform {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
+constexpr std::string_view kReplacementMark = "~";
 
 bool hasRoomFor(const File& file, uint64_t size)
 {
@@ -32,6 +33,18 @@ bool moveAll(MoveSome moveSome, os::Handle file, uint64_t offset, std::span<Byte
         bytes = bytes.subspan(*moved);
     }
     return true;
+}
+
+// Tries names that end in a random number until `create` makes a file under one that was free.
+template <class Create>
+TemporaryFile underFreeName(Create create)
+{
+    std::random_device random;
+    for (int attempt = 1;; ++attempt) {
+        TemporaryFile file = create(std::to_string(random()) + ".tmp");
+        if (file || lastError() != SystemError::kFileExists || attempt == kTemporaryNameAttempts)
+            return file;
+    }
 }
 
 }  // namespace
@@ -81,23 +94,48 @@ TemporaryFile::~TemporaryFile()
         removeFile(m_path);
 }
 
+TemporaryFile TemporaryFile::created(std::string path, bool succeeded)
+{
+    TemporaryFile file;
+    if (succeeded)
+        file.m_path = std::move(path);
+    return file;
+}
+
 TemporaryFile TemporaryFile::withPrefix(std::string_view prefix)
 {
-    std::random_device random;
-    for (int attempt = 1;; ++attempt) {
-        TemporaryFile file = withName(std::string(prefix) + std::to_string(random()) + ".tmp");
-        if (file || lastError() != SystemError::kFileExists || attempt == kTemporaryNameAttempts)
-            return file;
-    }
+    return underFreeName([&](std::string_view number) { return withName(std::string(prefix).append(number)); });
 }
 
 TemporaryFile TemporaryFile::withName(std::string_view name)
 {
-    TemporaryFile file;
     std::string path = joinPath(temporaryFolder(), name);
-    if (os::createPrivateFile(path))
-        file.m_path = std::move(path);
-    return file;
+    const bool succeeded = os::createNewFile(path, os::NewFile::kTemporary);
+    return created(std::move(path), succeeded);
+}
+
+TemporaryFile TemporaryFile::beside(std::string_view target)
+{
+    if (!os::mayOverwrite(std::string(target)))
+        return {};
+    // The target's name with a number added: a name that the system refuses is refused now, the file lands in the same
+    // folder however the path names it, and one that is left behind tells what it was for.
+    return underFreeName([&](std::string_view number) {
+        std::string path = std::string(target).append(kReplacementMark).append(number);
+        const bool succeeded = os::createNewFile(path, os::NewFile::kOrdinary);
+        return created(std::move(path), succeeded);
+    });
+}
+
+bool TemporaryFile::replace(const std::string& target)
+{
+    if (os::moveFile(m_path, target)) {
+        m_path.clear();
+        return true;
+    }
+    const SystemError reason = lastError();
+    *this = {};
+    return os::fail(reason);
 }
 
 std::optional<uint64_t> freeDiskSpace(const std::string& folder)

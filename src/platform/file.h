@@ -46,7 +46,8 @@ private:
     intptr_t m_handle = kClosed;
 };
 
-// A new, empty file in the temporary folder that only this user can read; deleted with the object.
+// A new, empty file, deleted with the object: in the temporary folder, for this user alone, or beside a file that it is
+// to replace.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -58,11 +59,21 @@ public:
     static TemporaryFile withPrefix(std::string_view prefix);
     // Under exactly this name; fails when the name is taken.
     static TemporaryFile withName(std::string_view name);
+    // Under a free name in the folder of `target` that begins with the target's, with the rights of any new file there.
+    // It fails, as writing at the target would, when the folder cannot take a new file, the system refuses the name, or
+    // the target is a folder or may not be written.
+    static TemporaryFile beside(std::string_view target);
 
     explicit operator bool() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
 
+    // Puts the closed file in the target's place in one step, so that the target is never found half written. The
+    // object holds no file afterwards: a file that could not be put there is deleted.
+    bool replace(const std::string& target);
+
 private:
+    static TemporaryFile created(std::string path, bool succeeded);
+
     std::string m_path;
 };
 

@@ -32,7 +32,13 @@ std::string diagnosticsFolder();
 
 using Handle = intptr_t;
 std::optional<Handle> openFile(const std::string& path, File::Mode mode);
-bool createPrivateFile(const std::string& path);
+// Fails when there is a file at the path. A temporary one is for this user alone.
+enum class NewFile { kTemporary, kOrdinary };
+bool createNewFile(const std::string& path, NewFile kind);
+// Also true when there is nothing at the path.
+bool mayOverwrite(const std::string& path);
+// Replaces any file at `to`.
+bool moveFile(const std::string& from, const std::string& to);
 // Both move some of the bytes and answer how many.
 std::optional<size_t> readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes);
 std::optional<size_t> writeSome(Handle file, uint64_t offset, std::span<const uint8_t> bytes);

@@ -29,8 +29,17 @@ struct BmpFile : testing::Test {
         chain.source.endsAfter = endsAfter;
         const Status status = chain.run(64);
         EXPECT_EQ(destination.close(), kNoError) << "closed again";
+        finish(status);
         file = readFile(path);
         return status;
+    }
+
+    void finish(Status status)
+    {
+        if (status == kNoError) {
+            EXPECT_EQ(destination.commit(), kNoError);
+        }
+        destination.discard();
     }
 
     // Opens for an image without pixels, so that it can be of any size.
@@ -43,6 +52,7 @@ struct BmpFile : testing::Test {
         destination.connect(&source);
         const Status status = destination.open();
         destination.close();
+        finish(status);
         return status;
     }
 
@@ -138,7 +148,6 @@ TEST_F(BmpFile, EachFailureHasItsStatus)
         EXPECT_EQ(openFor(1024, 50 * 1024), kDiskFull);
         EXPECT_EQ(save(colorImage(100, 100)), kDiskFull);
     }
-    EXPECT_TRUE(platform::removeFile(path));
     saveAs(environment.host / "no folder/a.bmp");
     EXPECT_EQ(openFor(4, 4), kFileCreateError);
     saveAs(environment.host.path());

@@ -223,14 +223,15 @@ TEST_F(Model, ASaveThatCannotStartSaysWhyOnceAndLeavesTheOldFile)
     }
 }
 
-TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFileAndTheClipAlarmsOn)
+TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesTheEarlierFileAndTheClipAlarmsOn)
 {
     bus.fire(kParamStartup);
     bus.setParam(kParamHighlightClipAlarm, true);
     for (UI_FILE_FORMAT format : {UI_BMP, UI_TIFF}) {
         bus.setParam(kParamLastError, kNoError);
         save(format);
-        EXPECT_TRUE(saved());
+        const std::vector<uint8_t> earlier = readFile(folder / "out");
+        EXPECT_FALSE(earlier.empty());
 
         Watch progress(bus, kParamPercentDone, [&] {
             if (bus.getParam(kParamRunLinesDone) > 0)
@@ -238,7 +239,8 @@ TEST_F(Model, ASaveThatIsCalledOffHalfwayLeavesNoFileAndTheClipAlarmsOn)
         });
         save(format);
         EXPECT_EQ(bus.getParam(kParamLastError), kUserCancel);
-        EXPECT_FALSE(saved());
+        EXPECT_TRUE(readFile(folder / "out") == earlier);
+        EXPECT_THAT(folder.list(), ElementsAre("in.tif", "out"));
         EXPECT_TRUE(bus.getParamBool(kParamHighlightClipAlarm));
     }
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <filesystem>
 
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -64,6 +65,46 @@ TEST_F(Storage, TemporaryFilesGoWithTheirOwner)
     EXPECT_THAT(environment.temporary.list(), ElementsAre("taken"));
     first = {};
     EXPECT_THAT(environment.temporary.list(), IsEmpty());
+}
+
+TEST_F(Storage, AReplacementTakesTheTargetsPlaceWhenItIsDone)
+{
+    test::writeFile(path, "old");
+    TemporaryFile kept = TemporaryFile::beside(path), dropped = TemporaryFile::beside(path);
+    ASSERT_TRUE(kept && dropped);
+    EXPECT_NE(kept.path(), dropped.path());
+    EXPECT_EQ(folderOf(kept.path()), hostFolder());
+    EXPECT_TRUE(File(kept.path(), File::Mode::kCreate).writeAt(0, kBytes));
+    dropped = {};
+    EXPECT_THAT(test::readFile(path), ElementsAre('o', 'l', 'd'));
+
+    EXPECT_TRUE(kept.replace(path));
+    EXPECT_FALSE(kept);
+    EXPECT_THAT(test::readFile(path), ElementsAre(1, 2, 3));
+    EXPECT_THAT(environment.host.list(), ElementsAre("file"));
+
+    // What could not be written at the target cannot replace it either; one that fails to is deleted.
+    EXPECT_FALSE(TemporaryFile::beside(joinPath(joinPath(hostFolder(), "missing"), "file")));
+    EXPECT_EQ(lastError(), SystemError::kPathNotFound);
+    const std::string folder = joinPath(hostFolder(), "folder");
+    TemporaryFile refused = TemporaryFile::beside(folder);
+    ASSERT_TRUE(refused && createFolder(folder));
+    EXPECT_FALSE(TemporaryFile::beside(folder));
+    EXPECT_EQ(lastError(), SystemError::kAccessDenied);
+    EXPECT_FALSE(refused.replace(folder));
+    EXPECT_FALSE(refused);
+    EXPECT_THAT(environment.host.list(), ElementsAre("file", "folder"));
+
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+#ifdef _WIN32
+    const bool writable = false;  // read-only for every user
+#else
+    const bool writable = static_cast<bool>(File(path, File::Mode::kUpdate));
+#endif
+    EXPECT_EQ(static_cast<bool>(TemporaryFile::beside(path)), writable);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(Storage, AFolderIsNotAFile)

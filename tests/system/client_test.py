@@ -90,15 +90,24 @@ class Commands(ClientTest):
                              [(6, 4), (3.5, 5), (3, 4)])
 
     @unittest.skipIf(RUNNER, "the signal would reach the runner")
-    def test_ctrl_c_cancels_through_the_sink_and_leaves_no_file(self):
+    def test_ctrl_c_or_a_kill_while_saving_leaves_the_file_as_it_was(self):
         command = [CLIENT, "FinalResolution=1200", "--save", "o.bmp"]
-        with subprocess.Popen(command, cwd=self.folder, stderr=subprocess.PIPE, text=True) as client:
-            while not (self.folder / "o.bmp").exists() and client.poll() is None:
-                os.sched_yield()
-            client.send_signal(signal.SIGINT)
-            self.assertIn("kUserCancel (1)", client.stderr.read())
-        self.assertEqual(client.returncode, 1)
-        self.assertFalse((self.folder / "o.bmp").exists())
+        target = self.folder / "o.bmp"
+        for earlier, stop in ((None, signal.SIGINT), (b"earlier", signal.SIGINT), (b"earlier", signal.SIGKILL)):
+            with self.subTest(earlier=earlier, signal=stop.name):
+                if earlier:
+                    target.write_bytes(earlier)
+                before = set(self.folder.iterdir())
+                with subprocess.Popen(command, cwd=self.folder, stderr=subprocess.PIPE, text=True) as client:
+                    while set(self.folder.iterdir()) == before and client.poll() is None:
+                        os.sched_yield()
+                    client.send_signal(stop)
+                    message = client.stderr.read()
+                if stop == signal.SIGINT:
+                    self.assertIn("kUserCancel (1)", message)
+                    self.assertEqual(client.returncode, 1)
+                    self.assertEqual(set(self.folder.iterdir()), before)
+                self.assertEqual(target.read_bytes() if target.exists() else None, earlier)
 
     def test_a_bad_input_ends_with_its_error_and_creates_no_file(self):
         (self.folder / "empty.tif").touch()

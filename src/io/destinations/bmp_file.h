@@ -5,14 +5,15 @@
 
 namespace dravix {
 
-// Saves the image as the BMP file that kParamFilePath names. After a failure or a cancel the file is the view's to
-// delete.
+// Saves the image as the BMP file that kParamFilePath names. A file that is there keeps what it holds until the view
+// commits the new one, once the whole run has ended well; after a failure or a cancel the view discards it.
 class TBMPFile final : public Tdest {
 public:
     explicit TBMPFile(cParamRoot* root) : Tdest(root), m_writer(root) {}
 
     LayoutMode getOutputMode() override;
-    bool createdFile() const { return m_writer.created(); }
+    Status commit() { return m_writer.commit(); }
+    void discard() { m_writer.discard(); }
 
 private:
     Status postInit() override;

@@ -19,13 +19,15 @@ Status fileFailure(Status fallback) { return firstFailure(win32ToVnError(platfor
 
 Status CMemMappedBmpFile::create(const TimageFormat& format, const std::string& path)
 {
-    m_file.close();
+    discard();
     m_format = format;
     m_rowsWritten = 0;
     m_dib.setFormat(format);
 
-    m_file = platform::File(path, platform::File::Mode::kCreate);
-    m_created = static_cast<bool>(m_file);
+    m_target = path;
+    m_written = platform::TemporaryFile::beside(path);
+    if (m_written)
+        m_file = platform::File(m_written.path(), platform::File::Mode::kCreate);
     const Status status = m_file ? writePrologue() : fileFailure(kFileCreateError);
     if (status != kNoError)
         m_file.close();
@@ -97,6 +99,14 @@ Status CMemMappedBmpFile::close()
     }
     m_rowWindow = std::vector<uint8_t>();
     return firstFailure(status, m_file.close() ? kNoError : fileFailure(kFileCloseError));
+}
+
+Status CMemMappedBmpFile::commit() { return replaceTarget(m_written, m_target); }
+
+void CMemMappedBmpFile::discard()
+{
+    m_file.close();
+    m_written = {};
 }
 
 // The rows written are the end of the file, already in their order: they only have to move to just behind the header.

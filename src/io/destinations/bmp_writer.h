@@ -16,12 +16,10 @@ class CMemMappedBmpFile : private cCollaborator {
 public:
     explicit CMemMappedBmpFile(cParamRoot* root) : cCollaborator(root) {}
 
-    // A large file gets all its space now, so that a full disk shows before the scan. Meanwhile kParamPercentDone is
-    // fired, the caller's messages flow and kParamCancel is obeyed.
+    // The file is written beside `path`, which stays as it was until commit(). A large file gets all its space now, so
+    // that a full disk shows before the scan. Meanwhile kParamPercentDone is fired, the caller's messages flow and
+    // kParamCancel is obeyed.
     Status create(const TimageFormat& format, const std::string& path);
-
-    // Whether create() got as far as opening, and so emptying, the file.
-    bool created() const { return m_created; }
 
     int32_t rowsLeft() const { return m_format.m_height - m_rowsWritten; }
 
@@ -31,6 +29,10 @@ public:
     // Closes the file, shrunk to the rows written unless the job is cancelled. Safe to repeat.
     Status close();
 
+    // After close(), the file takes the place of the one at the path; otherwise it is deleted with the object.
+    Status commit();
+    void discard();
+
 private:
     Status writePrologue();
     Status preExtend(uint64_t size);
@@ -39,8 +41,9 @@ private:
     Status write(uint64_t offset, std::span<const uint8_t> bytes);
     bool cancelled() const { return getParamBool(kParamCancel); }
 
+    std::string m_target;
+    platform::TemporaryFile m_written;
     platform::File m_file;
-    bool m_created = false;
     TimageFormat m_format;
     CDibHeader m_dib;
     uint64_t m_pixelOffset = 0;

@@ -30,4 +30,11 @@ Status win32ToVnError(platform::SystemError error, Status fallback)
     }
 }
 
+Status replaceTarget(platform::TemporaryFile& written, const std::string& target)
+{
+    if (written.replace(target))
+        return kNoError;
+    return firstFailure(win32ToVnError(platform::lastError(), kFileWriteError), kFileWriteError);
+}
+
 }  // namespace dravix

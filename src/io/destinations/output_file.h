@@ -6,6 +6,7 @@
 
 #include "bus/collaborator.h"
 #include "pipeline/status.h"
+#include "platform/file.h"
 
 namespace dravix {
 
@@ -18,5 +19,9 @@ bool wantsDeepPixels(const cCollaborator& bus);
 
 // The status for a failure of file work; `fallback` for a reason that has none of its own.
 Status win32ToVnError(platform::SystemError error, Status fallback);
+
+// A save is written beside its target, which keeps what it holds until this puts the new file, whole and closed, in
+// its place. A file that cannot be put there is deleted.
+Status replaceTarget(platform::TemporaryFile& written, const std::string& target);
 
 }  // namespace dravix

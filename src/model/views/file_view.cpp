@@ -41,7 +41,7 @@ void TIMfile::save()
 {
     const std::optional<std::string> path = outputFilePath(m_bus);
     runOutputJob([&] { return checkRequest(path); },
-                 [&] { return m_fileFormat == UI_BMP ? saveBmp(*path) : saveWithKit(*path); });
+                 [&] { return m_fileFormat == UI_BMP ? saveBmp() : saveWithKit(*path); });
 }
 
 Status TIMfile::checkRequest(const std::optional<std::string>& path) const
@@ -64,19 +64,17 @@ bool TIMfile::checkDiskSpace(const std::string& path) const
            *available > truncateTo<uint64_t>(m_bus.getParamDouble(kParamImageBytes) * kBytesPerImageBytesUnit);
 }
 
-Status TIMfile::saveBmp(const std::string& path)
+Status TIMfile::saveBmp()
 {
     auto destination = std::make_unique<TBMPFile>(m_root);
-    const TBMPFile& file = *destination;
+    TBMPFile& file = *destination;
     m_dest = std::move(destination);
     buildOutputChain(m_conv8, *m_dest, &m_outpBuf);
     m_bus.setParam(kParamRunState, kRunOutput);
 
     return withProgressWindow([&] {
-        return runToEnd([&] {
-            if (file.createdFile())
-                platform::removeFile(path);
-        });
+        const Status status = runToEnd([&] { file.discard(); });
+        return status == kNoError ? file.commit() : status;
     });
 }
 
@@ -89,18 +87,17 @@ Status TIMfile::saveWithKit(const std::string& path)
     m_bus.setParam(kParamRunState, kRunOutput);
 
     return withProgressWindow([&] {
+        // What the kit writes goes with this unless the scan behind it comes to its end as well.
+        platform::TemporaryFile written;
         const Status opened = openOutput();
-        const Status written = opened == kNoError ? runKit(path) : opened;
-        const Status status = finishOutput(written);
-        // The kit removes a file that it could not finish; this one is whole, but the scan behind it failed.
-        if (written == kNoError && status != kNoError)
-            platform::removeFile(path);
-        return status;
+        const Status kitStatus = opened == kNoError ? runKit(path, written) : opened;
+        const Status status = finishOutput(kitStatus);
+        return status == kNoError ? replaceTarget(written, path) : status;
     });
 }
 
-// The kit drives the chain, one row at a time.
-Status TIMfile::runKit(const std::string& path)
+// The kit drives the chain, one row at a time, and writes beside the target.
+Status TIMfile::runKit(const std::string& path, platform::TemporaryFile& written)
 {
     if (m_format.m_width < 1 || m_format.m_height < 1)
         return kFileWriteError;
@@ -118,7 +115,10 @@ Status TIMfile::runKit(const std::string& path)
         return KitRow::kFilled;
     };
     const KitJob job(m_fileFormat, m_format, m_bus);
-    const KitResult result = kitSaveFile(path, job.bitmap, job.type, job.options, pullRow);
+    written = platform::TemporaryFile::beside(path);
+    if (!written)
+        return mapKitResult(KitResult::kOpenFailed);
+    const KitResult result = kitSaveFile(written.path(), job.bitmap, job.type, job.options, pullRow);
     return pulled != kNoError ? pulled : mapKitResult(result);
 }
 

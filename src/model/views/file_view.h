@@ -6,6 +6,7 @@
 #include "model/scan_model.h"
 #include "pipeline/output_buffer.h"
 #include "pipeline/output_converter.h"
+#include "platform/file.h"
 
 namespace dravix {
 
@@ -23,9 +24,9 @@ private:
     void save();
     Status checkRequest(const std::optional<std::string>& path) const;
     bool checkDiskSpace(const std::string& path) const;
-    Status saveBmp(const std::string& path);
+    Status saveBmp();
     Status saveWithKit(const std::string& path);
-    Status runKit(const std::string& path);
+    Status runKit(const std::string& path, platform::TemporaryFile& written);
     const TimageFormat* describeFinalImage();
 
     UI_FILE_FORMAT m_fileFormat = UI_TIFF;

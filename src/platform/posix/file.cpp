@@ -19,6 +19,9 @@ constexpr mode_t kOrdinaryFolder = 0777;
 
 bool succeeded(int result) { return result == 0 || os::failAsSystemSays(); }
 
+// What is missing when a file cannot be created is its folder.
+bool failToCreate() { return errno == ENOENT ? os::fail(SystemError::kPathNotFound) : os::failAsSystemSays(); }
+
 bool isFolder(const std::string& path)
 {
     struct stat status;
@@ -62,11 +65,7 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
     const bool reading = mode == File::Mode::kRead;
     const int file = open(path.c_str(), (reading ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC, kOrdinaryFile);
     if (file < 0) {
-        // What is missing when a file cannot be created is its folder.
-        if (!reading && errno == ENOENT)
-            fail(SystemError::kPathNotFound);
-        else
-            failAsSystemSays();
+        reading ? failAsSystemSays() : failToCreate();
         return std::nullopt;
     }
     if (claim(file, mode))
@@ -75,10 +74,24 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
     return std::nullopt;
 }
 
-bool os::createPrivateFile(const std::string& path)
+bool os::createNewFile(const std::string& path, NewFile kind)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFile);
-    return file < 0 ? failAsSystemSays() : closeFile(file);
+    const mode_t rights = kind == NewFile::kTemporary ? kPrivateFile : kOrdinaryFile;
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, rights);
+    return file < 0 ? failToCreate() : closeFile(file);
+}
+
+// A rename would replace a file that may not be written, as it asks only the folder.
+bool os::mayOverwrite(const std::string& path)
+{
+    if (access(path.c_str(), F_OK) != 0)
+        return true;
+    return (!isFolder(path) || fail(SystemError::kAccessDenied)) && succeeded(access(path.c_str(), W_OK));
+}
+
+bool os::moveFile(const std::string& from, const std::string& to)
+{
+    return succeeded(rename(from.c_str(), to.c_str()));
 }
 
 std::optional<size_t> os::readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes)

@@ -53,11 +53,24 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
     return create(path, GENERIC_READ | GENERIC_WRITE, 0, disposition, FILE_ATTRIBUTE_NORMAL);
 }
 
-// It takes its rights from the user's temporary folder.
-bool os::createPrivateFile(const std::string& path)
+// A temporary file takes its rights from the user's temporary folder.
+bool os::createNewFile(const std::string& path, NewFile kind)
 {
-    const std::optional<Handle> file = create(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY);
+    const DWORD attributes = kind == NewFile::kTemporary ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL;
+    const std::optional<Handle> file = create(path, GENERIC_WRITE, 0, CREATE_NEW, attributes);
     return file && closeFile(*file);
+}
+
+bool os::mayOverwrite(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & refused) == 0 || fail(SystemError::kAccessDenied);
+}
+
+bool os::moveFile(const std::string& from, const std::string& to)
+{
+    return succeeded(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 std::optional<size_t> os::readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes)
