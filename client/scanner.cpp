@@ -51,16 +51,15 @@ std::string numbered(std::string pattern, int number)
     return counter == std::string::npos ? pattern : pattern.replace(counter, kCounter.size(), std::to_string(number));
 }
 
+// Written beside the path and put in its place once whole, so that a write that fails leaves any file there as it was.
 VN_ERROR writeBitmap(const ReceivedImage& image, const std::string& path)
 {
-    platform::File file(path, platform::File::Mode::kCreate);
+    platform::TemporaryFile written = platform::TemporaryFile::beside(path);
+    platform::File file = written ? platform::File(written.path(), platform::File::Mode::kCreate) : platform::File();
     if (!file)
         return kFileCreateError;
-    const bool written = file.writeAt(0, image.toBitmapFile());
-    if (file.close() && written)
-        return kNoError;
-    platform::removeFile(path);
-    return kFileWriteError;
+    const bool whole = file.writeAt(0, image.toBitmapFile());
+    return file.close() && whole && written.replace(path) ? kNoError : kFileWriteError;
 }
 
 void saveReceived(const ReceivedImage& image, const std::string& path)

@@ -2,6 +2,7 @@
 
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -108,6 +109,25 @@ class Commands(ClientTest):
                     self.assertEqual(client.returncode, 1)
                     self.assertEqual(set(self.folder.iterdir()), before)
                 self.assertEqual(target.read_bytes() if target.exists() else None, earlier)
+
+    @unittest.skipIf(RUNNER, "the file size limit would reach the runner")
+    def test_a_picture_that_cannot_be_written_whole_leaves_the_file_as_it_was(self):
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100_000, 100_000))
+
+        for step in ("--save-preview", "--wia"):
+            with self.subTest(step):
+                target = self.folder / "p.bmp"
+                target.write_bytes(b"earlier")
+                before = set(self.folder.iterdir())
+                command = [CLIENT, "--file", "in.tif", "Preview", step, "p.bmp"]
+                result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True,
+                                        stdin=subprocess.DEVNULL, preexec_fn=limit_file_size)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("kFileWriteError (17)", result.stderr)
+                self.assertEqual(set(self.folder.iterdir()), before)
+                self.assertEqual(target.read_bytes(), b"earlier")
 
     def test_a_bad_input_ends_with_its_error_and_creates_no_file(self):
         (self.folder / "empty.tif").touch()
