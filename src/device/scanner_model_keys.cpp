@@ -289,7 +289,8 @@ int32_t TScannerModelVarn::networkStatus() const
     const HRESULT result = driver ? driver->GetNetworkDeviceStatus(&status) : S_OK;
     if (result == PELLAM_E_NETWORK_IN_USE)
         return kScannerNetworkInUseError;
-    return SUCCEEDED(result) ? status : VN_S_NETWORK_CANCEL;
+    // A device that cannot say how the network stands has not been cancelled by it; the scan will tell its trouble.
+    return SUCCEEDED(result) ? status : VN_E_NETWORK_ERROR;
 }
 
 // A model without a variant is its own.

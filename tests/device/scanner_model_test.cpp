@@ -238,7 +238,7 @@ TEST_F(ScannerModel, EachLaterAnswerNeedsItsVersion)
     script.add({"GetNetworkDeviceStatus", PELLAM_E_NETWORK_IN_USE});
     script.add({"GetNetworkDeviceStatus", E_FAIL, 2});
     EXPECT_EQ(bus.getParam(kParamNetworkDeviceStatus), kScannerNetworkInUseError);
-    EXPECT_EQ(bus.getParam(kParamNetworkDeviceStatus), VN_S_NETWORK_CANCEL);
+    EXPECT_EQ(bus.getParam(kParamNetworkDeviceStatus), VN_E_NETWORK_ERROR);
 }
 
 TEST_F(ScannerModel, AnswersTheDevicesTexts)
