@@ -11,6 +11,7 @@ using simulated::Color;
 using simulated::Description;
 using simulated::Fault;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int kLevel = 257;
@@ -245,6 +246,100 @@ TEST_F(Device, ASessionSurvivesTheFailureOfAnyCallOfItsStart)
         ASSERT_EQ(scanner.device().references, 0);
     }
 }
+
+// What the engine does when a driver call fails once, for the errors that a scanner gives most.
+class FailingOnce : public Device, public testing::WithParamInterface<std::pair<HRESULT, VN_ERROR>> {
+protected:
+    // A plain run's: the bed at its preview size in `AllowedRect`, and at 200 dpi.
+    void expectPlainPreview() const
+    {
+        EXPECT_EQ(received().width(), 221);
+        EXPECT_EQ(received().height(), 332);
+        EXPECT_EQ(quarterColors(received()), "rgby");
+    }
+
+    void expectPlainSave()
+    {
+        vortan->put_FinalResolution(200);
+        const Image picture = save();
+        EXPECT_EQ(picture.width(), 200);
+        EXPECT_EQ(picture.height(), 300);
+        EXPECT_EQ(quarterColors(picture), "rgby");
+    }
+
+    void failNext(const char* call) { script.add({call, GetParam().first}); }
+
+    size_t picturesReceived() const
+    {
+        return std::ranges::count_if(sink->events,
+                                     [](const Event& event) { return event.isImage(VN_IMAGECALLBACK_DIB_BUFFER); });
+    }
+};
+
+// Without the device's limits, no stage can fill in the area, and the scan would be of what an earlier one left.
+TEST_P(FailingOnce, AGeometryTheDeviceDidNotGiveIsToldAndTheJobAskedAgainIsWhole)
+{
+    const std::pair<const char*, std::function<void()>> moments[] = {
+        {"first preview", [] {}},
+        {"preview after another", [&] { preview(); }},
+        {"zoomed out",
+         [&] {
+             preview();
+             vortan->put_SelectionRect({20, 30, 120, 200});
+             vortan->Zoom();
+             settle();
+             vortan->ClearSelection();
+             vortan->UnZoom();
+             settle();
+         }},
+    };
+    for (const auto& [name, before] : moments) {
+        SCOPED_TRACE(name);
+        start();
+        before();
+        failNext("GetGeometry");
+        const size_t pictures = picturesReceived();
+        preview();
+        EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+        EXPECT_EQ(picturesReceived(), pictures);
+
+        vortan->ClearError();
+        preview();
+        expectPlainPreview();
+        expectPlainSave();
+    }
+
+    // In a save after a preview.
+    platform::removeFile(folder / "saved");
+    start();
+    preview();
+    failNext("GetGeometry");
+    vortan->put_FinalResolution(200);
+    EXPECT_EQ(saveAs("saved"), S_OK);
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    EXPECT_THAT(folder.list(), IsEmpty());
+    vortan->ClearError();
+    expectPlainSave();
+}
+
+// A device that cannot say how the network stands has not been cancelled by it: it starts as a ready one.
+TEST_P(FailingOnce, ANetworkStatusTheDeviceDidNotGiveLeavesAPlainStart)
+{
+    create();
+    failNext("GetNetworkDeviceStatus");
+    EXPECT_EQ(vortan->Startup(), S_OK);
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(sink->codes(Event::kMessage), std::vector<LONG>{VN_MESSAGE_SETPREFERENCES});
+    preview();
+    expectPlainPreview();
+    expectPlainSave();
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithEachError, FailingOnce,
+                         testing::Values(std::pair{PELLAM_E_NO_SCANNER, kMissingScannerError},
+                                         std::pair{PELLAM_E_COMMUNICATIONS, kScannerCommunicationsError},
+                                         std::pair{E_OUTOFMEMORY, kMemoryError}));
 
 }  // namespace
 }  // namespace dravix::test
