@@ -14,13 +14,6 @@ constexpr size_t kLongestVariant = 16;
 
 ParamValue asInches(int32_t bedUnits) { return ParamValue::fromDouble(bedUnits * (1.0 / kBedUnitsPerInch)); }
 
-HRESULT keptIn(HRESULT* answer, HRESULT result)
-{
-    if (answer)
-        *answer = result;
-    return result;
-}
-
 }  // namespace
 
 void TScannerModelVarn::provideKeys()
@@ -221,22 +214,35 @@ void TScannerModelVarn::switchAdapter()
     fire(kParamHwBitDepth);
 }
 
-int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder, HRESULT* answer) const
+int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder, HRESULT* failure) const
 {
     auto* templated = m_driver.as<IPellamScanner8>();
-    return answerOf<int32_t>([&](int32_t* width) {
-        return keptIn(answer, templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, width)
-                                        : m_driver->GetBedWidth(adapter, feeder, width));
-    });
+    int32_t width = 0;
+    const HRESULT result = templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, &width)
+                                     : m_driver->GetBedWidth(adapter, feeder, &width);
+    return bedSize(m_knownWidths, adapter, feeder, result, width, failure);
 }
 
-int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder, HRESULT* answer) const
+int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder, HRESULT* failure) const
 {
     auto* templated = m_driver.as<IPellamScanner8>();
-    return answerOf<int32_t>([&](int32_t* height) {
-        return keptIn(answer, templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, height)
-                                        : m_driver->GetBedHeight(adapter, feeder, height));
-    });
+    int32_t height = 0;
+    const HRESULT result = templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, &height)
+                                     : m_driver->GetBedHeight(adapter, feeder, &height);
+    return bedSize(m_knownHeights, adapter, feeder, result, height, failure);
+}
+
+// A bed keeps its size, so a failure to give it again passes unseen, as an answer would have.
+int32_t TScannerModelVarn::bedSize(KnownBedSizes& known, bool adapter, bool feeder, HRESULT result, int32_t size,
+                                   HRESULT* failure) const
+{
+    KnownBedSize& last = known[(adapter ? 2 : 0) + (feeder ? 1 : 0)];
+    const bool standsIn = FAILED(result) && last.known && last.templateNumber == templateNumber();
+    if (failure)
+        *failure = standsIn ? S_OK : result;
+    if (SUCCEEDED(result))
+        last = {true, templateNumber(), size};
+    return SUCCEEDED(result) || standsIn ? last.size : 0;
 }
 
 int32_t TScannerModelVarn::adapterRotation() const
@@ -277,8 +283,11 @@ bool TScannerModelVarn::feederReady()
 
 bool TScannerModelVarn::canRescan() const
 {
-    if (auto* driver = m_driver.as<IPellamScanner3>())
-        return answerOf<uint8_t>([&](uint8_t* flag) { return driver->GetAdfFlag(flag, m_adfEnabled); });
+    if (auto* driver = m_driver.as<IPellamScanner3>()) {
+        uint8_t flag = 0;
+        // A device that fails to say is taken at its safest: the flatbed scans again, a fed sheet is not fed twice.
+        return SUCCEEDED(driver->GetAdfFlag(&flag, m_adfEnabled)) ? flag != 0 : !m_adfEnabled;
+    }
     return !m_adfEnabled || m_driver.askFlag(&IPellamScanner::GetAdfFlag);
 }
 

@@ -336,6 +336,34 @@ TEST_P(FailingOnce, ANetworkStatusTheDeviceDidNotGiveLeavesAPlainStart)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
+// A bed keeps its size and a flatbed can always scan again, so what the device said before stands in for an answer
+// that it fails to give.
+TEST_P(FailingOnce, ABedSizeOrARescanTheDeviceDidNotGiveIsAsItWasBefore)
+{
+    const auto zoom = [&] {
+        vortan->put_SelectionRect({20, 30, 120, 200});
+        vortan->Zoom();
+        settle();
+    };
+    start();
+    preview();
+    zoom();
+    const Image plainZoom = received();
+    for (const char* call : {"GetBedWidth", "GetBedHeight", "GetAdfFlag"}) {
+        SCOPED_TRACE(call);
+        start();
+        failNext(call);
+        preview();
+        expectPlainPreview();
+        failNext(call);
+        zoom();
+        EXPECT_EQ(received().width(), plainZoom.width());
+        EXPECT_EQ(received().height(), plainZoom.height());
+        EXPECT_EQ(quarterColors(received()), quarterColors(plainZoom));
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WithEachError, FailingOnce,
                          testing::Values(std::pair{PELLAM_E_NO_SCANNER, kMissingScannerError},
                                          std::pair{PELLAM_E_COMMUNICATIONS, kScannerCommunicationsError},
