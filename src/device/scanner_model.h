@@ -80,6 +80,7 @@ private:
     int32_t adapterRotation() const;
     int32_t deviceBitDepth() const;
     Resolutions resolutions() const;
+    bool sourceIsColor() const;
     bool lampReady() const;
     bool feederReady();
     bool canRescan() const;

@@ -121,7 +121,7 @@ std::optional<ParamValue> TScannerModelVarn::getFeederState(ParamKey key)
 ParamValue TScannerModelVarn::getCapability(ParamKey key) const
 {
     switch (key) {
-    case kParamSourceIsColor: return m_driver.askFlag(&IPellamScanner::GetSourceIsColor);
+    case kParamSourceIsColor: return sourceIsColor();
     case kParamHwBitDepth: return deviceBitDepth();
     case kParamHWMaxResolution: return resolutions().maximum;
     case kParamHWOpticalResolution: return resolutions().optical;
@@ -268,6 +268,14 @@ int32_t TScannerModelVarn::streakMode(bool adapter) const
 {
     auto* driver = m_driver.as<IPellamScanner4>();
     return driver ? answerOf<int32_t>([&](int32_t* mode) { return driver->GetStreakMode(adapter, mode); }) : 0;
+}
+
+// A device that fails to say is not taken for a grey one, which would turn its colour pictures grey for good. A grey
+// device's one channel comes out grey whatever is asked of it.
+bool TScannerModelVarn::sourceIsColor() const
+{
+    uint8_t color = 0;
+    return FAILED(m_driver->GetSourceIsColor(&color)) || color != 0;
 }
 
 bool TScannerModelVarn::lampReady() const
