@@ -132,7 +132,7 @@ ParamValue TScannerModelVarn::getCapability(ParamKey key) const
     case kParamStreakMode: return streakMode(false);
     case kParamStreakModeBrel: return streakMode(true);
     case kParamLampReady: return lampReady();
-    case kParamBrelReady: return m_driver.askFlag(&IPellamScanner::GetBrelReady);
+    case kParamBrelReady: return adapterMayBeReady();
     case kParamHwRotation: return adapterRotation();
     case kParamHwLutCapsB: return 1;
     case kParamHwReserved1:
@@ -206,7 +206,7 @@ void TScannerModelVarn::switchAdapter()
         return;
     if (!wanted) {
         m_driver->SetBrelEnabled(false);
-    } else if (!getParamBool(kParamBrelReady) || FAILED(m_driver->SetBrelEnabled(true))) {
+    } else if (!getParamBool(kParamBrelReady) || FAILED(m_adapterHr = m_driver->SetBrelEnabled(true))) {
         setParam(kParamBrelScanEnabled, false);
         return;
     }
@@ -276,6 +276,13 @@ bool TScannerModelVarn::sourceIsColor() const
 {
     uint8_t color = 0;
     return FAILED(m_driver->GetSourceIsColor(&color)) || color != 0;
+}
+
+// An adapter that fails to say whether it is ready is taken to be: switching it on then tells whether it can.
+bool TScannerModelVarn::adapterMayBeReady() const
+{
+    uint8_t ready = 0;
+    return FAILED(m_driver->GetBrelReady(&ready)) || ready != 0;
 }
 
 bool TScannerModelVarn::lampReady() const

@@ -393,6 +393,27 @@ TEST_P(FailingOnce, ADeviceThatDoesNotSayItScansInColourIsNotTakenForAGreyOne)
     EXPECT_THAT(errors(), IsEmpty());
 }
 
+// A scan of the flatbed in place of the film asked for is not passed for it.
+TEST_P(FailingOnce, AnAdapterThatFailsToSwitchOnIsToldAndOneThatFailsToSayIfItIsReadyIsTried)
+{
+    scanner->adapter.holder.lay(simulated::Scene{300, 450, {0.04f, 0.04f, 0.5f}, {}});
+    start();
+    failNext("SetBrelEnabled");
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 0);
+    preview();
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    vortan->ClearError();
+    sink->events.clear();
+
+    failNext("GetBrelReady");
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 1);
+    preview();
+    EXPECT_EQ(quarterColors(received()), "bbbb");
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(WithEachError, FailingOnce,
                          testing::Values(std::pair{PELLAM_E_NO_SCANNER, kMissingScannerError},
                                          std::pair{PELLAM_E_COMMUNICATIONS, kScannerCommunicationsError},
