@@ -2,6 +2,7 @@
 // straight into the caller's strip, and closing ends the scan. In between it answers for the device on the bus.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,14 @@ private:
         int32_t maximum, optical;
     };
 
+    // The last size that the driver gave for each of its beds: flatbed or adapter, without or with the feeder.
+    struct KnownBedSize {
+        bool known = false;
+        uint16_t templateNumber = 0;
+        int32_t size = 0;
+    };
+    using KnownBedSizes = std::array<KnownBedSize, 4>;
+
     // A scan: scanner_model.cpp.
     Status startScan();
     TscanStartRecord10 startRecord() const;
@@ -56,9 +65,12 @@ private:
     std::optional<ParamValue> getFeederState(ParamKey key);
     ParamValue getCapability(ParamKey key) const;
 
-    // In 1/300 inch; 0 when the driver fails to say. `answer` (if any) takes the driver's answer.
-    int32_t bedWidth(bool adapter, bool feeder, HRESULT* answer = nullptr) const;
-    int32_t bedHeight(bool adapter, bool feeder, HRESULT* answer = nullptr) const;
+    // In 1/300 inch. When the driver fails to say, the size it last gave for that bed, or 0 when it never gave one.
+    // `failure` (if any) takes the failure that no earlier answer stands in for.
+    int32_t bedWidth(bool adapter, bool feeder, HRESULT* failure = nullptr) const;
+    int32_t bedHeight(bool adapter, bool feeder, HRESULT* failure = nullptr) const;
+    int32_t bedSize(KnownBedSizes& known, bool adapter, bool feeder, HRESULT result, int32_t size,
+                    HRESULT* failure) const;
     // The bed of the next scan. Without its size that scan would show the wrong part of the bed, so it reports the
     // failure when the last answer was one.
     int32_t currentBedWidth() const { return bedWidth(adapterWanted(), m_adfEnabled, &m_bedAnswers.width); }
@@ -68,6 +80,8 @@ private:
     int32_t adapterRotation() const;
     int32_t deviceBitDepth() const;
     Resolutions resolutions() const;
+    bool sourceIsColor() const;
+    bool adapterMayBeReady() const;
     bool lampReady() const;
     bool feederReady();
     bool canRescan() const;
@@ -100,9 +114,11 @@ private:
     std::u16string m_lcdText;  // goes out with the next output scan
 
     HRESULT m_pendingHr = S_OK;  // a failure of the feeder, kept for the next scan to report
+    HRESULT m_adapterHr = S_OK;  // a failure to switch the adapter on, for the next scan to report
     struct {
         HRESULT width = S_OK, height = S_OK;
     } mutable m_bedAnswers;  // the last, about the present bed
+    mutable KnownBedSizes m_knownWidths, m_knownHeights;
     bool m_hwChainOpen = false;
     uint16_t m_readState = kPellamFirstRead;
     int32_t m_linesRead = 0;

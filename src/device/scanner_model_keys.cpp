@@ -14,13 +14,6 @@ constexpr size_t kLongestVariant = 16;
 
 ParamValue asInches(int32_t bedUnits) { return ParamValue::fromDouble(bedUnits * (1.0 / kBedUnitsPerInch)); }
 
-HRESULT keptIn(HRESULT* answer, HRESULT result)
-{
-    if (answer)
-        *answer = result;
-    return result;
-}
-
 }  // namespace
 
 void TScannerModelVarn::provideKeys()
@@ -128,7 +121,7 @@ std::optional<ParamValue> TScannerModelVarn::getFeederState(ParamKey key)
 ParamValue TScannerModelVarn::getCapability(ParamKey key) const
 {
     switch (key) {
-    case kParamSourceIsColor: return m_driver.askFlag(&IPellamScanner::GetSourceIsColor);
+    case kParamSourceIsColor: return sourceIsColor();
     case kParamHwBitDepth: return deviceBitDepth();
     case kParamHWMaxResolution: return resolutions().maximum;
     case kParamHWOpticalResolution: return resolutions().optical;
@@ -139,7 +132,7 @@ ParamValue TScannerModelVarn::getCapability(ParamKey key) const
     case kParamStreakMode: return streakMode(false);
     case kParamStreakModeBrel: return streakMode(true);
     case kParamLampReady: return lampReady();
-    case kParamBrelReady: return m_driver.askFlag(&IPellamScanner::GetBrelReady);
+    case kParamBrelReady: return adapterMayBeReady();
     case kParamHwRotation: return adapterRotation();
     case kParamHwLutCapsB: return 1;
     case kParamHwReserved1:
@@ -213,7 +206,7 @@ void TScannerModelVarn::switchAdapter()
         return;
     if (!wanted) {
         m_driver->SetBrelEnabled(false);
-    } else if (!getParamBool(kParamBrelReady) || FAILED(m_driver->SetBrelEnabled(true))) {
+    } else if (!getParamBool(kParamBrelReady) || FAILED(m_adapterHr = m_driver->SetBrelEnabled(true))) {
         setParam(kParamBrelScanEnabled, false);
         return;
     }
@@ -221,22 +214,35 @@ void TScannerModelVarn::switchAdapter()
     fire(kParamHwBitDepth);
 }
 
-int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder, HRESULT* answer) const
+int32_t TScannerModelVarn::bedWidth(bool adapter, bool feeder, HRESULT* failure) const
 {
     auto* templated = m_driver.as<IPellamScanner8>();
-    return answerOf<int32_t>([&](int32_t* width) {
-        return keptIn(answer, templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, width)
-                                        : m_driver->GetBedWidth(adapter, feeder, width));
-    });
+    int32_t width = 0;
+    const HRESULT result = templated ? templated->GetBedWidth(adapter, templateNumber(), feeder, &width)
+                                     : m_driver->GetBedWidth(adapter, feeder, &width);
+    return bedSize(m_knownWidths, adapter, feeder, result, width, failure);
 }
 
-int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder, HRESULT* answer) const
+int32_t TScannerModelVarn::bedHeight(bool adapter, bool feeder, HRESULT* failure) const
 {
     auto* templated = m_driver.as<IPellamScanner8>();
-    return answerOf<int32_t>([&](int32_t* height) {
-        return keptIn(answer, templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, height)
-                                        : m_driver->GetBedHeight(adapter, feeder, height));
-    });
+    int32_t height = 0;
+    const HRESULT result = templated ? templated->GetBedHeight(adapter, templateNumber(), feeder, &height)
+                                     : m_driver->GetBedHeight(adapter, feeder, &height);
+    return bedSize(m_knownHeights, adapter, feeder, result, height, failure);
+}
+
+// A bed keeps its size, so a failure to give it again passes unseen, as an answer would have.
+int32_t TScannerModelVarn::bedSize(KnownBedSizes& known, bool adapter, bool feeder, HRESULT result, int32_t size,
+                                   HRESULT* failure) const
+{
+    KnownBedSize& last = known[(adapter ? 2 : 0) + (feeder ? 1 : 0)];
+    const bool standsIn = FAILED(result) && last.known && last.templateNumber == templateNumber();
+    if (failure)
+        *failure = standsIn ? S_OK : result;
+    if (SUCCEEDED(result))
+        last = {true, templateNumber(), size};
+    return SUCCEEDED(result) || standsIn ? last.size : 0;
 }
 
 int32_t TScannerModelVarn::adapterRotation() const
@@ -264,6 +270,21 @@ int32_t TScannerModelVarn::streakMode(bool adapter) const
     return driver ? answerOf<int32_t>([&](int32_t* mode) { return driver->GetStreakMode(adapter, mode); }) : 0;
 }
 
+// A device that fails to say is not taken for a grey one, which would turn its colour pictures grey for good. A grey
+// device's one channel comes out grey whatever is asked of it.
+bool TScannerModelVarn::sourceIsColor() const
+{
+    uint8_t color = 0;
+    return FAILED(m_driver->GetSourceIsColor(&color)) || color != 0;
+}
+
+// An adapter that fails to say whether it is ready is taken to be: switching it on then tells whether it can.
+bool TScannerModelVarn::adapterMayBeReady() const
+{
+    uint8_t ready = 0;
+    return FAILED(m_driver->GetBrelReady(&ready)) || ready != 0;
+}
+
 bool TScannerModelVarn::lampReady() const
 {
     return answerOf<uint8_t>([&](uint8_t* ready) { return m_driver->GetLampReady(ready, m_brelOn); });
@@ -277,8 +298,11 @@ bool TScannerModelVarn::feederReady()
 
 bool TScannerModelVarn::canRescan() const
 {
-    if (auto* driver = m_driver.as<IPellamScanner3>())
-        return answerOf<uint8_t>([&](uint8_t* flag) { return driver->GetAdfFlag(flag, m_adfEnabled); });
+    if (auto* driver = m_driver.as<IPellamScanner3>()) {
+        uint8_t flag = 0;
+        // A device that fails to say is taken at its safest: the flatbed scans again, a fed sheet is not fed twice.
+        return SUCCEEDED(driver->GetAdfFlag(&flag, m_adfEnabled)) ? flag != 0 : !m_adfEnabled;
+    }
     return !m_adfEnabled || m_driver.askFlag(&IPellamScanner::GetAdfFlag);
 }
 
@@ -289,7 +313,8 @@ int32_t TScannerModelVarn::networkStatus() const
     const HRESULT result = driver ? driver->GetNetworkDeviceStatus(&status) : S_OK;
     if (result == PELLAM_E_NETWORK_IN_USE)
         return kScannerNetworkInUseError;
-    return SUCCEEDED(result) ? status : VN_S_NETWORK_CANCEL;
+    // A device that cannot say how the network stands has not been cancelled by it; the scan will tell its trouble.
+    return SUCCEEDED(result) ? status : VN_E_NETWORK_ERROR;
 }
 
 // A model without a variant is its own.

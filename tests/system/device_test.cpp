@@ -11,6 +11,7 @@ using simulated::Color;
 using simulated::Description;
 using simulated::Fault;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int kLevel = 257;
@@ -239,12 +240,184 @@ TEST_F(Device, ASessionSurvivesTheFailureOfAnyCallOfItsStart)
         vortan->Startup();
         vortan->ClearError();
         preview();
-        // A scanner that does not say that it has colour is taken for a grey one.
-        EXPECT_EQ(quarterColors(received()) == "rgby", failing != "GetSourceIsColor");
+        EXPECT_EQ(quarterColors(received()), "rgby");
         release();
         ASSERT_EQ(scanner.device().references, 0);
     }
 }
+
+// What the engine does when a driver call fails once, for the errors that a scanner gives most.
+class FailingOnce : public Device, public testing::WithParamInterface<std::pair<HRESULT, VN_ERROR>> {
+protected:
+    // A plain run's: the bed at its preview size in `AllowedRect`, and at 200 dpi.
+    void expectPlainPreview() const
+    {
+        EXPECT_EQ(received().width(), 221);
+        EXPECT_EQ(received().height(), 332);
+        EXPECT_EQ(quarterColors(received()), "rgby");
+    }
+
+    void expectPlainSave()
+    {
+        vortan->put_FinalResolution(200);
+        const Image picture = save();
+        EXPECT_EQ(picture.width(), 200);
+        EXPECT_EQ(picture.height(), 300);
+        EXPECT_EQ(quarterColors(picture), "rgby");
+    }
+
+    void failNext(const char* call) { script.add({call, GetParam().first}); }
+
+    size_t picturesReceived() const
+    {
+        return std::ranges::count_if(sink->events,
+                                     [](const Event& event) { return event.isImage(VN_IMAGECALLBACK_DIB_BUFFER); });
+    }
+};
+
+// Without the device's limits, no stage can fill in the area, and the scan would be of what an earlier one left.
+TEST_P(FailingOnce, AGeometryTheDeviceDidNotGiveIsToldAndTheJobAskedAgainIsWhole)
+{
+    const std::pair<const char*, std::function<void()>> moments[] = {
+        {"first preview", [] {}},
+        {"preview after another", [&] { preview(); }},
+        {"zoomed out",
+         [&] {
+             preview();
+             vortan->put_SelectionRect({20, 30, 120, 200});
+             vortan->Zoom();
+             settle();
+             vortan->ClearSelection();
+             vortan->UnZoom();
+             settle();
+         }},
+    };
+    for (const auto& [name, before] : moments) {
+        SCOPED_TRACE(name);
+        start();
+        before();
+        failNext("GetGeometry");
+        const size_t pictures = picturesReceived();
+        preview();
+        EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+        EXPECT_EQ(picturesReceived(), pictures);
+
+        vortan->ClearError();
+        preview();
+        expectPlainPreview();
+        expectPlainSave();
+    }
+
+    // In a save after a preview.
+    platform::removeFile(folder / "saved");
+    start();
+    preview();
+    failNext("GetGeometry");
+    vortan->put_FinalResolution(200);
+    EXPECT_EQ(saveAs("saved"), S_OK);
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    EXPECT_THAT(folder.list(), IsEmpty());
+    vortan->ClearError();
+    expectPlainSave();
+}
+
+// A device that cannot say how the network stands has not been cancelled by it: it starts as a ready one.
+TEST_P(FailingOnce, ANetworkStatusTheDeviceDidNotGiveLeavesAPlainStart)
+{
+    create();
+    failNext("GetNetworkDeviceStatus");
+    EXPECT_EQ(vortan->Startup(), S_OK);
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(sink->codes(Event::kMessage), std::vector<LONG>{VN_MESSAGE_SETPREFERENCES});
+    preview();
+    expectPlainPreview();
+    expectPlainSave();
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+// A bed keeps its size and a flatbed can always scan again, so what the device said before stands in for an answer
+// that it fails to give.
+TEST_P(FailingOnce, ABedSizeOrARescanTheDeviceDidNotGiveIsAsItWasBefore)
+{
+    const auto zoom = [&] {
+        vortan->put_SelectionRect({20, 30, 120, 200});
+        vortan->Zoom();
+        settle();
+    };
+    start();
+    preview();
+    zoom();
+    const Image plainZoom = received();
+    for (const char* call : {"GetBedWidth", "GetBedHeight", "GetAdfFlag"}) {
+        SCOPED_TRACE(call);
+        start();
+        failNext(call);
+        preview();
+        expectPlainPreview();
+        failNext(call);
+        zoom();
+        EXPECT_EQ(received().width(), plainZoom.width());
+        EXPECT_EQ(received().height(), plainZoom.height());
+        EXPECT_EQ(quarterColors(received()), quarterColors(plainZoom));
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
+TEST_P(FailingOnce, ADeviceThatDoesNotSayItScansInColourIsNotTakenForAGreyOne)
+{
+    create();
+    failNext("GetSourceIsColor");
+    vortan->Startup();
+    preview();
+    expectPlainPreview();
+    expectPlainSave();
+
+    // A grey device gives the pictures that it gives when it says so.
+    scanner->electronics.color = false;
+    std::vector<Image> pictures;
+    for (const Fault::Reach reach : {Fault::Reach::kOnce, Fault::Reach::kEveryUse}) {
+        create();
+        script.clearFaults();
+        script.add({"GetSourceIsColor", GetParam().first, 1, reach});
+        vortan->Startup();
+        preview();
+        pictures.push_back(received());
+        pictures.push_back(save());
+    }
+    script.clearFaults();
+    start();
+    preview();
+    EXPECT_TRUE(received().bytes == pictures[0].bytes && received().bytes == pictures[2].bytes);
+    const Image saved = save();
+    EXPECT_TRUE(saved.bytes == pictures[1].bytes && saved.bytes == pictures[3].bytes);
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+// A scan of the flatbed in place of the film asked for is not passed for it.
+TEST_P(FailingOnce, AnAdapterThatFailsToSwitchOnIsToldAndOneThatFailsToSayIfItIsReadyIsTried)
+{
+    scanner->adapter.holder.lay(simulated::Scene{300, 450, {0.04f, 0.04f, 0.5f}, {}});
+    start();
+    failNext("SetBrelEnabled");
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 0);
+    preview();
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    vortan->ClearError();
+    sink->events.clear();
+
+    failNext("GetBrelReady");
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 1);
+    preview();
+    EXPECT_EQ(quarterColors(received()), "bbbb");
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithEachError, FailingOnce,
+                         testing::Values(std::pair{PELLAM_E_NO_SCANNER, kMissingScannerError},
+                                         std::pair{PELLAM_E_COMMUNICATIONS, kScannerCommunicationsError},
+                                         std::pair{E_OUTOFMEMORY, kMemoryError}));
 
 }  // namespace
 }  // namespace dravix::test

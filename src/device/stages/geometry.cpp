@@ -1,6 +1,7 @@
 #include "device/stages/geometry.h"
 
 #include <cmath>
+#include <utility>
 
 namespace dravix {
 namespace {
@@ -84,13 +85,19 @@ TgeomVarnHW::TgeomVarnHW(cParamRoot* root, const DriverLink& driver) : DeviceSta
 TscanControl* TgeomVarnHW::getScanControl()
 {
     TgeomRecord record = toRecord(m_control);
-    const HRESULT result = m_driver->GetGeometry(&record);
+    m_limitsAnswer = m_driver->GetGeometry(&record);
+    if (FAILED(m_limitsAnswer))
+        return nullptr;
     takeRecord(record, m_control);
-    return SUCCEEDED(result) ? &m_control : nullptr;
+    return &m_control;
 }
 
+// Without the device's limits no software stage has filled in the area, and the control still holds that of an earlier
+// scan, or none: scanning it would pass another piece of the bed for the one asked for.
 Status TgeomVarnHW::postInit()
 {
+    if (Status status = mapError(std::exchange(m_limitsAnswer, S_OK)))
+        return status;
     uint8_t descreen = 0;
     TconversionMode conversion = TconversionMode::kNone;
     if (SUCCEEDED(sendGeometry(descreen, conversion))) {

@@ -13,6 +13,7 @@ public:
     TscanControl* getScanControl() override;
 
 protected:
+    // Reports a failure to give the limits, which ends the scan before anything is sent.
     Status postInit() override;
 
 private:
@@ -20,6 +21,7 @@ private:
     void describeScan();
 
     TgeomControl m_control;
+    HRESULT m_limitsAnswer = S_OK;  // of the last negotiation
 };
 
 }  // namespace dravix
