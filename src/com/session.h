@@ -4,6 +4,7 @@
 // Members that only pass a value on are rows of the tables below. The others are in the files named in the headings.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -397,6 +398,7 @@ private:
 
     // photos.cpp
     bool hasSeveralPhotos() const;
+    bool changeSource(const std::function<void()>& change);
 
     // device.cpp
     static BSTR copyText(const OLECHAR* text);

@@ -67,11 +67,13 @@ Status TnoRescanCache::recordAtOpen()
     CachedImage image = CachedImage::forRecording(m_outFormat);
     if (!image)
         return kMemoryError;
+    const ScanSource source = m_source.source();
     Status status = readWholeImage(image);
     status = firstFailure(status, m_upstream->close());
     m_pass = Pass::kEnded;
     m_inFormat = m_outFormat = image.format();
-    if (status != kNoError || image.bounds().isEmpty())
+    // A caller who chose another source meanwhile is not to be served this one's image later.
+    if (status != kNoError || image.bounds().isEmpty() || m_source.source() != source)
         return status;
 
     if (m_zoomed && getParamBool(kParamFromFileSource)) {
