@@ -14,13 +14,15 @@ bool CVortan::hasSeveralPhotos() const
 bool CVortan::changeSource(const std::function<void()>& change)
 {
     const ScanSource before = chosenSource(*this);
-    const bool foundByEngine = getParamBool(kParamSelectionIsAuto);
     change();
     if (chosenSource(*this) == before)
         return false;
     m_previewed = false;
-    if (foundByEngine)
+    if (m_selectionFoundByEngine)
         m_selectionBounds = {};
+    // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
+    // one that has had no preview.
+    fire(kParamSelectionReset);
     return true;
 }
 

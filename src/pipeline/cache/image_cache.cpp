@@ -35,9 +35,10 @@ ParamValue TnoRescanCache::get(ParamKey key)
     case kParamCurrentPage: return m_currentPage;
     case kParamTotalPages: return m_pages->count();
     case kParamCacheState: return m_pageStored;
-    case kParamCacheValid: return static_cast<bool>(m_image);
+    // A change of source may reach others first, and the old source's image is no longer valid for them.
+    case kParamCacheValid: return holdsChosenSource();
     case kParamCacheValue5: return m_active;
-    case kParamCachePointer: return m_image ? &m_image : nullptr;
+    case kParamCachePointer: return holdsChosenSource() ? &m_image : nullptr;
     case kParamCachedSelection: return &m_storedSelection;
     default: return {};
     }
@@ -144,6 +145,7 @@ void TnoRescanCache::followSource()
 {
     if (!m_source.changed(*this))
         return;
+
     forgetPages();
     release();
     m_zoomed = m_runUntilIdle = false;

@@ -48,6 +48,7 @@ private:
     void onNewJob();
     void onLastError();
     void followSource();
+    bool holdsChosenSource() const { return m_image && m_source.source() == chosenSource(*this); }
     void prepareOutput();
     void preparePhotoOutput();
     void chooseCacheResolution();

@@ -25,6 +25,7 @@ Status TnoRescanCache::open()
     m_spoolResetPending = false;
     m_opening = true;
 
+    followSource();
     if (m_active && m_image) {
         if (getParam(kParamRunState) == kRunReprocess)
             m_mode = kCacheServe;
@@ -203,7 +204,7 @@ Status TnoRescanCache::close()
 
 bool TnoRescanCache::probePixel(TpixelSample& sample)
 {
-    if (m_mode != kCacheServe || !m_image || !m_image.format().hasWorkingSamples())
+    if (m_mode != kCacheServe || !holdsChosenSource() || !m_image.format().hasWorkingSamples())
         return false;
     const TimageFormat& format = m_image.format();
     if (sample.x < 0 || sample.x >= format.m_width || sample.y < 0 || sample.y >= format.m_height)
