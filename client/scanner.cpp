@@ -161,7 +161,8 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
         m_sink.takeScanStart();
         saveNext();
         if (!m_sink.takeScanStart())
-            throw ScanError(numbered(pattern, saved) + " took no sheet from the feeder; those left in it are not saved");
+            throw ScanError(numbered(pattern, saved) +
+                            " took no sheet from the feeder; those left in it are not saved");
     }
     if (saved > 0)
         return;
