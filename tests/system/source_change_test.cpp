@@ -188,8 +188,17 @@ TEST_P(EachChange, GivesTheOutputsOfAFreshSessionOfTheNewSource)
     if (mode == Mode::kSelection)
         vortan->put_ScannerSelectionRect(kCallerSelection);
     choose(to);
-    if (previewedAgain)
+    if (previewedAgain) {
         preview();
+    } else {
+        // Nor are the photos found on the old source left to choose from.
+        LONG count = -1;
+        tagRECT* boxes = nullptr;
+        EXPECT_EQ(photos->GetAllPhotos(&count, &boxes), S_OK);
+        const platform::TaskPtr<tagRECT> owner(boxes);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), 0);
+    }
     const std::vector<Output> changed = outputs();
 
     std::vector<testing::Matcher<Output>> likeFresh;
