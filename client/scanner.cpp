@@ -154,9 +154,15 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
         get(&IMultiPhoto::get_NumberOfPhotos) == 0)
         finish(m_session->Preview());
 
-    // Sheets that are still in the tray are scanned as they come; a preview has fed them all, and kept them.
-    while (get(&IVortan2::get_ADFEnabled) && get(&IVortan::get_ADFReady) && !get(&IVortan::get_BrelScanEnabled))
+    // Sheets that are still in the tray are scanned as they come; a preview has fed them all, and kept them. A save
+    // that takes none would leave the tray as it was, and the next one too.
+    while (get(&IVortan2::get_ADFEnabled) && get(&IVortan::get_ADFReady) && !get(&IVortan::get_BrelScanEnabled)) {
+        m_sink.takeScanStart();
         saveNext();
+        if (!m_sink.takeScanStart())
+            throw ScanError(numbered(pattern, saved) +
+                            " took no sheet from the feeder; those left in it are not saved");
+    }
     if (saved > 0)
         return;
 

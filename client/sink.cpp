@@ -57,6 +57,7 @@ STDMETHODIMP Sink::ImageCallback(LONG message, LONG, LONG percent, LONG length, 
         case VN_IMAGECALLBACK_CREATE_THERM: m_receiving = &(m_transfer = {}); break;
         case VN_IMAGECALLBACK_DISPOSE_THERM: m_receiving = &m_preview; break;
         case VN_IMAGECALLBACK_PERCENT_THERM: showProgress(percent); break;
+        case VN_IMAGECALLBACK_SCAN_STARTED: m_scanStarted = true; break;
         }
     } catch (const std::bad_alloc&) {
         noteError(kMemoryError);

@@ -22,6 +22,8 @@ public:
     VN_ERROR takeError();
     // Whether any event has arrived since the last call.
     bool takeActivity() { return std::exchange(m_wasActive, false); }
+    // Whether the scanner has begun a scan since the last call: with the feeder chosen, whether it has fed a sheet.
+    bool takeScanStart() { return std::exchange(m_scanStarted, false); }
 
     void hideProgress();
 
@@ -50,6 +52,7 @@ private:
     ReceivedImage* m_receiving = &m_preview;
     VN_ERROR m_error = kNoError;
     bool m_wasActive = false;
+    bool m_scanStarted = false;
     bool m_hasTerminal;
     std::optional<LONG> m_shownPercent;
 };

@@ -173,11 +173,16 @@ void CVortan::followSelection(ParamKey key, CMethodGuard& guard)
         break;
     case kParamScannerSelectionRect:
         m_selectionBounds = getParamRect(kParamSelectionBounds);
+        m_selectionFoundByEngine = false;
         return syncSelectionRect();
-    case kParamSelectionShown: m_selectionBounds = getParamRect(kParamSelectionBounds); break;
+    case kParamSelectionShown:
+        m_selectionBounds = getParamRect(kParamSelectionBounds);
+        m_selectionFoundByEngine = true;
+        break;
     case kParamCachedSelection: setParam(kParamSelectionIsAuto, 1); [[fallthrough]];
     case kParamSelectionLimitsChanged:
         m_selectionBounds = getParamRect(key);
+        m_selectionFoundByEngine = true;
         setParamRect(kParamSelectionBounds, m_selectionBounds);
         break;
     default: break;

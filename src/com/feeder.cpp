@@ -13,7 +13,9 @@ STDMETHODIMP CVortan::put_ADFEnabled(LONG value)
 
         const CMethodGuard guard(*this);
         startTimer(/*slow=*/true);
-        setParam(kParamADFEnabled, value);
+        // The photos found on the glass do not lie on a sheet, nor those of a sheet on the glass.
+        if (changeSource([&] { setParam(kParamADFEnabled, value); }))
+            fire(kParamDeleteAllPhotos);
         // A set of pages that is broken off here never reaches its end, and no later preview would scan afresh.
         m_feederResetPending = true;
         return S_OK;

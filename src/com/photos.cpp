@@ -1,11 +1,29 @@
 // Several photos on one bed. The selection map keeps them, and counts them from 1; the caller counts from 0.
 #include "com/session.h"
+#include "pipeline/scan_source.h"
 
 namespace dravix {
 
 bool CVortan::hasSeveralPhotos() const
 {
     return getParamBool(kParamMultiPhotoEnabled) && getParam(kParamNumberOfPhotos) > 1;
+}
+
+// A preview of one source is none of another's, so an output then scans the new source as a fresh session would. A
+// selection that the caller made is carried over; one that the engine found belongs to the old preview.
+bool CVortan::changeSource(const std::function<void()>& change)
+{
+    const ScanSource before = chosenSource(*this);
+    change();
+    if (chosenSource(*this) == before)
+        return false;
+    m_previewed = false;
+    if (m_selectionFoundByEngine)
+        m_selectionBounds = {};
+    // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
+    // one that has had no preview.
+    fire(kParamSelectionReset);
+    return true;
 }
 
 STDMETHODIMP CVortan::get_MultiPhotoEnabled(LONG* value)

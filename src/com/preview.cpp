@@ -176,6 +176,7 @@ STDMETHODIMP CVortan::put_SelectionRect(tagRECT value)
 {
     return call(kGuarded, [&] {
         m_selectionBounds = toBusRect(value);
+        m_selectionFoundByEngine = false;
         const Trect rect = m_selectionBounds.isEmpty() ? getParamRect(kParamDrawRect) : m_selectionBounds;
         setParam(kParamSelectionIsAuto, 0);
         select(rect);
@@ -191,6 +192,7 @@ STDMETHODIMP CVortan::Click2Select(tagPOINT* point)
         setParamPoint(kParamClickPoint, {point->x, point->y});
         const Trect found = getParamRect(kParamAutoSelectRect);
         m_selectionBounds = found;
+        m_selectionFoundByEngine = false;
         setParam(kParamSelectionIsAuto, !found.isEmpty());
         select(found.isEmpty() ? getParamRect(kParamDrawRect) : found);
     });
@@ -203,6 +205,7 @@ STDMETHODIMP CVortan::SelectAll()
         setParam(kParamSelectionIsAuto, 0);
         const Trect whole = getParamRect(kParamDrawRect);
         m_selectionBounds = whole;
+        m_selectionFoundByEngine = false;
         setParamRect(kParamSelectionBounds, whole);
         setParamRect(kParamSelectionRect, whole);
         fire(kParamAutoType);

@@ -4,6 +4,7 @@
 // Members that only pass a value on are rows of the tables below. The others are in the files named in the headings.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -397,6 +398,7 @@ private:
 
     // photos.cpp
     bool hasSeveralPhotos() const;
+    bool changeSource(const std::function<void()>& change);
 
     // device.cpp
     static BSTR copyText(const OLECHAR* text);
@@ -431,7 +433,8 @@ private:
     bool m_zoomChangePending = false;
     bool m_demoireChanged = false;  // while zoomed, so the whole bed must be previewed again
     Trect m_allowedRect{0, 0, 332, 254};
-    Trect m_selectionBounds;  // empty while the caller has no selection
+    Trect m_selectionBounds;                // empty while the caller has no selection
+    bool m_selectionFoundByEngine = false;  // m_selectionBounds came from an analysis, not from the caller
     LONG m_trackingRect = 0;
     bool m_lockScannerSelection = false;
     double m_percentScaleDefault = 300.0;

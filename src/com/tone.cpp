@@ -121,8 +121,10 @@ STDMETHODIMP CVortan::put_BrelScanEnabled(LONG value)
             return;
         if (value && getParamBool(kParamDemoireEnabled))
             setParam(kParamDemoireEnabled, 0);
-        setParam(kParamBrelScanEnabled, value);
-        setParam(kParamPhotoNegativeEnabled, 0);
+        changeSource([&] {
+            setParam(kParamBrelScanEnabled, value);
+            setParam(kParamPhotoNegativeEnabled, 0);
+        });
         fire(kParamDeleteAllPhotos);
     });
 }
@@ -132,7 +134,9 @@ STDMETHODIMP CVortan::put_PhotoNegativeEnabled(LONG value)
     return call(kGuarded, [&] {
         if (isBusy() || holdsForPages())
             return;
-        setParam(kParamPhotoNegativeEnabled, value);
+        // The frames of slides are not those of negatives.
+        if (changeSource([&] { setParam(kParamPhotoNegativeEnabled, value); }))
+            fire(kParamDeleteAllPhotos);
         applyPreferences();
     });
 }

@@ -59,6 +59,7 @@ void TimageModel::registerKeys()
         self.listen(key);
     for (ParamKey key : kLayoutKeys)
         self.listen(key);
+    self.listen({kParamADFEnabled, kParamBrelScanEnabled});
 }
 
 bool* TimageModel::flagFor(ParamKey key)
@@ -224,6 +225,10 @@ void TimageModel::afterFlagSet(ParamKey key, bool value)
 
 void TimageModel::changed(ParamKey key)
 {
+    // A preview of one source is none of another's, and changes of the settings no longer call for one.
+    if ((key == kParamADFEnabled || key == kParamBrelScanEnabled || key == kParamPhotoNegativeEnabled) &&
+        m_chosenSource.changed(m_bus))
+        m_previewRequested = false;
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);
         *request = true;

@@ -29,6 +29,7 @@
 #include "bus/photo_table.h"
 #include "model/roster.h"
 #include "pipeline/output_converter.h"
+#include "pipeline/scan_source.h"
 
 namespace dravix {
 
@@ -229,7 +230,8 @@ private:
     bool m_optimisedPalette = false;
     bool m_profileLoaded = false;  // a profile has set the controls, and no analysis may overrule it
     bool m_previewValid = false;
-    bool m_previewRequested = false;  // ever
+    bool m_previewRequested = false;  // ever, of the source chosen
+    SourceWatch m_chosenSource;       // that m_previewRequested is of
 
     TregionSettings m_region;
     PhotoTable<TregionSettings> m_regions;

@@ -41,7 +41,8 @@ class ClientTest(unittest.TestCase):
 
     def run_client(self, arguments, status=0):
         command = ([RUNNER] if RUNNER else []) + [CLIENT] + arguments.split()
-        result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                                timeout=300)
         self.assertEqual(result.returncode, status, result.stderr)
         return result
 
@@ -81,6 +82,15 @@ class Commands(ClientTest):
             self.run_client(f"--device feeder.ini ADFEnabled=1 {steps} --save-each {name}%d.png")
             saved = sorted(path.name for path in self.folder.glob(name + "*"))
             self.assertEqual([quarter_colors(self.open(file)) for file in saved], ["gggg", "bbbb"])
+
+    def test_saving_each_fed_sheet_stops_at_a_save_that_feeds_none(self):
+        # The first save fed the first sheet and found its photo; saves without a photo chosen serve that sheet again.
+        (self.folder / "feeder.ini").write_text("[Feeder]\nSheets=sample\n")
+        result = self.run_client("--device feeder.ini ADFEnabled=1 MultiPhotoEnabled=1 FinalResolution=50 "
+                                 "--save first.png --save-each s%d.png ADFReady?", 1)
+        self.assertIn("--save-each s%d.png: s1.png took no sheet from the feeder", result.stderr)
+        self.assertEqual(sorted(path.name for path in self.folder.glob("s*.png")), ["s1.png"])
+        self.assertEqual(result.stdout, "")
 
     def test_saves_each_photo_of_the_sample_bed_with_or_without_a_preview(self):
         for name, preview in (("a", "Preview"), ("b", "")):

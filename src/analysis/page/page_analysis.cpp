@@ -13,6 +13,7 @@ TpageAnalysis::TpageAnalysis(cParamRoot* root) : TransformSW(root), m_autoCrop(r
             kParamPublishScanArea});
     listenToRecordEvents(*this);
     listenSync({kParamBrelScanEnabled, kParamLidLevel});
+    listen({kParamADFEnabled, kParamPhotoNegativeEnabled});
 }
 
 ParamValue TpageAnalysis::get(ParamKey key)
@@ -63,7 +64,12 @@ void TpageAnalysis::changed(ParamKey key)
         break;
     case kParamRunFinished: onRunFinished(); break;
     case kParamPublishScanArea: onOutputComing(); break;
-    case kParamBrelScanEnabled: m_bypass = !isAnalysisWanted(); break;
+    case kParamBrelScanEnabled:
+        m_bypass = !isAnalysisWanted();
+        followSource();
+        break;
+    case kParamADFEnabled:
+    case kParamPhotoNegativeEnabled: followSource(); break;
     case kParamLidLevel: m_lidLevel = saturateTo<uint8_t>(getParam(key)); break;
     case kParamClearRecords:
         m_cropRect = {};
@@ -74,6 +80,16 @@ void TpageAnalysis::changed(ParamKey key)
     case kParamDeleteRecord: m_photos.deleteRegion(PhotoSlot::current(*this)); break;
     default: break;
     }
+}
+
+// A result stands until a new job, but the crop and the photos found on one source are not to be cut from another.
+void TpageAnalysis::followSource()
+{
+    if (!m_source.changed(*this))
+        return;
+    clearRectangles();
+    m_skew = 0;
+    m_photos.clearRegions();
 }
 
 bool TpageAnalysis::isCropRectWanted() const

@@ -13,6 +13,7 @@
 #include "analysis/page/photo_layout.h"
 #include "analysis/page/photo_lists.h"
 #include "analysis/page/working_lines.h"
+#include "pipeline/scan_source.h"
 #include "pipeline/transform.h"
 
 namespace dravix {
@@ -48,6 +49,7 @@ private:
     bool isAnalysisWanted() const;
     void analyseComingPass(bool analyse);
     void clearRectangles() { m_cropRect = m_imageRect = {}; }
+    void followSource();
     void onRunFinished();
     void onOutputComing();
     void computeResultIfDue();
@@ -73,7 +75,8 @@ private:
     bool m_analysePass = false;
     std::optional<Pass> m_pass;
 
-    Trect m_cropRect;  // 1/300 inch, from the corner of the scan
+    SourceWatch m_source;  // that the results below were found on
+    Trect m_cropRect;      // 1/300 inch, from the corner of the scan
     Trect m_imageRect;
     double m_skew = 0;  // degrees
     PhotoLists m_photos;

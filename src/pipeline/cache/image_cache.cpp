@@ -23,7 +23,7 @@ TnoRescanCache::TnoRescanCache(cParamRoot* root) : TransformSW(root)
              kParamCachedSelection});
     listen({kParamUnzoomed, kParamZoomed, kParamRunStarted, kParamCacheStoreRecord, kParamClearRecords,
             kParamPhotosDone, kParamCacheValueA, kParamPublishScanArea, kParamLastError, kParamCacheValueB,
-            kParamHwAdfFlag, kParamRunUntilIdle});
+            kParamHwAdfFlag, kParamRunUntilIdle, kParamADFEnabled, kParamBrelScanEnabled, kParamPhotoNegativeEnabled});
 }
 
 ParamValue TnoRescanCache::get(ParamKey key)
@@ -35,9 +35,10 @@ ParamValue TnoRescanCache::get(ParamKey key)
     case kParamCurrentPage: return m_currentPage;
     case kParamTotalPages: return m_pages->count();
     case kParamCacheState: return m_pageStored;
-    case kParamCacheValid: return static_cast<bool>(m_image);
+    // A change of source may reach others first, and the old source's image is no longer valid for them.
+    case kParamCacheValid: return holdsChosenSource();
     case kParamCacheValue5: return m_active;
-    case kParamCachePointer: return m_image ? &m_image : nullptr;
+    case kParamCachePointer: return holdsChosenSource() ? &m_image : nullptr;
     case kParamCachedSelection: return &m_storedSelection;
     default: return {};
     }
@@ -80,6 +81,9 @@ void TnoRescanCache::changed(ParamKey key)
     case kParamLastError: onLastError(); break;
     case kParamHwAdfFlag: m_adfFlag = getParamBool(key); break;
     case kParamRunUntilIdle: m_runUntilIdle = true; break;
+    case kParamADFEnabled:
+    case kParamBrelScanEnabled:
+    case kParamPhotoNegativeEnabled: followSource(); break;
     default: break;
     }
 }
@@ -135,9 +139,23 @@ void TnoRescanCache::onLastError()
         dropImage();
 }
 
+// After a change of source an output scans the new one, as it would in a fresh session: an image, a page or a photo
+// kept from the old one would be handed over as the new one's. What the old source's zoom left is of no use either.
+void TnoRescanCache::followSource()
+{
+    if (!m_source.changed(*this))
+        return;
+
+    forgetPages();
+    release();
+    m_zoomed = m_runUntilIdle = false;
+    m_photoCountdown = -1;
+}
+
 // Decides whether the coming output is served from the cache, recorded into it, or scanned past it.
 void TnoRescanCache::prepareOutput()
 {
+    followSource();
     if (getParamBool(kParamPreviewValid)) {
         if (m_adfFlag)
             return takePart(false);

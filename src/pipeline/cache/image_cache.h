@@ -7,6 +7,7 @@
 
 #include "pipeline/cache/cached_image.h"
 #include "pipeline/cache/page_file.h"
+#include "pipeline/scan_source.h"
 #include "pipeline/transform.h"
 
 namespace dravix {
@@ -46,6 +47,8 @@ private:
     void onZoomed();
     void onNewJob();
     void onLastError();
+    void followSource();
+    bool holdsChosenSource() const { return m_image && m_source.source() == chosenSource(*this); }
     void prepareOutput();
     void preparePhotoOutput();
     void chooseCacheResolution();
@@ -81,7 +84,8 @@ private:
 
     Mode m_mode = kCachePassThrough;
     bool m_active = false;
-    CachedImage m_image;  // complete, cut and straightened; or empty
+    CachedImage m_image;   // complete, cut and straightened; or empty
+    SourceWatch m_source;  // that of everything kept: the image, the pages, the photos still to come
 
     Pass m_pass = Pass::kThrough;
     CachedImage m_recording;  // while the lines pass

@@ -43,7 +43,11 @@ void TnoRescanCache::loadPage()
     release();
     fire(kParamCacheSpoolReset);
 
+    const ScanSource source = m_source.source();
     CachedImage page = m_loadProgress && !m_selectionServe ? readPageWithProgress() : m_pages->load(m_currentPage, {});
+    // The progress reaches the caller, who may have chosen another source meanwhile, and the page with it.
+    if (m_source.source() != source)
+        return;
     if (!page) {
         setParam(kParamLastError, kFileReadError);
         return;

@@ -25,6 +25,7 @@ Status TnoRescanCache::open()
     m_spoolResetPending = false;
     m_opening = true;
 
+    followSource();
     if (m_active && m_image) {
         if (getParam(kParamRunState) == kRunReprocess)
             m_mode = kCacheServe;
@@ -67,11 +68,13 @@ Status TnoRescanCache::recordAtOpen()
     CachedImage image = CachedImage::forRecording(m_outFormat);
     if (!image)
         return kMemoryError;
+    const ScanSource source = m_source.source();
     Status status = readWholeImage(image);
     status = firstFailure(status, m_upstream->close());
     m_pass = Pass::kEnded;
     m_inFormat = m_outFormat = image.format();
-    if (status != kNoError || image.bounds().isEmpty())
+    // A caller who chose another source meanwhile is not to be served this one's image later.
+    if (status != kNoError || image.bounds().isEmpty() || m_source.source() != source)
         return status;
 
     if (m_zoomed && getParamBool(kParamFromFileSource)) {
@@ -201,7 +204,7 @@ Status TnoRescanCache::close()
 
 bool TnoRescanCache::probePixel(TpixelSample& sample)
 {
-    if (m_mode != kCacheServe || !m_image || !m_image.format().hasWorkingSamples())
+    if (m_mode != kCacheServe || !holdsChosenSource() || !m_image.format().hasWorkingSamples())
         return false;
     const TimageFormat& format = m_image.format();
     if (sample.x < 0 || sample.x >= format.m_width || sample.y < 0 || sample.y >= format.m_height)

@@ -44,7 +44,8 @@ BilinearTurn turnAboutCentre(const TimageFormat& format, double degrees, Tpoint 
 TsmallAngleRotate::TsmallAngleRotate(cParamRoot* root) : TwholeImageStage(root)
 {
     provide({kParamSkewAngle, kParamSkewEnabled, kParamSkewExtra, kParamSkewChanged});
-    listen({kParamResetRotation, kParamPreview, kParamPublishScanArea, kParamMirror, kParamResetMirror});
+    listen({kParamResetRotation, kParamPreview, kParamPublishScanArea, kParamMirror, kParamResetMirror,
+            kParamADFEnabled, kParamBrelScanEnabled, kParamPhotoNegativeEnabled});
     listenToRecordEvents(*this);
 }
 
@@ -79,6 +80,13 @@ void TsmallAngleRotate::changed(ParamKey key)
     case kParamPublishScanArea: m_settings.useExtra = m_settings.extraAngle != 0; break;
     case kParamMirror:
     case kParamResetMirror: followMirror(); break;
+    case kParamADFEnabled:
+    case kParamBrelScanEnabled:
+    case kParamPhotoNegativeEnabled:
+        // A photo's skew on one source says nothing of what lies on another.
+        if (m_source.changed(*this))
+            m_settings = {.mirrored = m_settings.mirrored};
+        break;
     default:
         if (m_records.handle(*this, key, m_settings))
             fire({kParamSkewAngle, kParamSkewExtra});

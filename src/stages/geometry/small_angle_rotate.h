@@ -4,6 +4,7 @@
 
 #include "bus/photo_table.h"
 #include "pipeline/bilinear_turn.h"
+#include "pipeline/scan_source.h"
 #include "stages/geometry/whole_image_stage.h"
 
 namespace dravix {
@@ -31,6 +32,7 @@ private:
 
     void followMirror();
 
+    SourceWatch m_source;  // that the angles were measured on
     Settings m_settings;
     PhotoTable<Settings> m_records;
     BilinearTurn m_turn;
