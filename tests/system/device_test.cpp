@@ -407,6 +407,7 @@ protected:
             }
             if (printing) {
                 outcome.printed = print();
+                EXPECT_THAT(errors(), IsEmpty());
                 continue;
             }
             outcome.preview = received();
@@ -427,7 +428,6 @@ protected:
             return platform::kSpoolerDone;
         });
         EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
-        EXPECT_THAT(errors(), IsEmpty());
         if (!page)
             return {};
         tagRECT box{page->width(), page->height(), 0, 0};
@@ -469,9 +469,32 @@ protected:
     // Its size, its colours and a digest of its samples.
     static std::string shown(const Image& picture)
     {
+        if (picture.bytes.empty())
+            return "nothing; ";
         const std::string_view bytes(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size());
         return testing::PrintToString(picture.width()) + " x " + testing::PrintToString(picture.height()) + " " +
                quarterColors(picture) + " #" + testing::PrintToString(std::hash<std::string_view>{}(bytes)) + "; ";
+    }
+
+    // Runs `row` for each call of `calls` failing once with each of a few errors, and answers the number of rows. Of a
+    // call that is made over and over, the first and the last stand for all.
+    int forEachFailingCall(const std::vector<simulated::Call>& calls,
+                           const std::function<void(const Fault& fault)>& row)
+    {
+        const auto name = &simulated::Call::name;
+        int rows = 0;
+        for (auto call = calls.begin(); call != calls.end(); ++call) {
+            if (std::ranges::find(calls.begin(), call, call->name, name) != call &&
+                std::ranges::find(call + 1, calls.end(), call->name, name) != calls.end())
+                continue;
+            for (const HRESULT error : {PELLAM_E_NO_SCANNER, PELLAM_E_COMMUNICATIONS, E_OUTOFMEMORY}) {
+                SCOPED_TRACE(testing::Message()
+                             << call->name << ", call " << call - calls.begin() << ", error " << std::hex << error);
+                row({"", error, static_cast<int>(call - calls.begin()) + 1});
+                ++rows;
+            }
+        }
+        return rows;
     }
 
     Outcome plainRun()
@@ -499,24 +522,14 @@ TEST_F(RecoveringDevice, FromAnyCallOfTheStartUpOrTheFirstPreviewFailingOnce)
     // filter settings of its own.
     const std::string fallbacks[] = {"GetSourceIsColor", "GetDeviceDefaults", "GetFilterCaps"};
 
-    const auto name = &simulated::Call::name;
-    int rows = 0;
-    for (auto call = calls.begin(); call != calls.end(); ++call) {
-        // Of a call that is made over and over, the first and the last stand for all.
-        if (std::ranges::find(calls.begin(), call, call->name, name) != call &&
-            std::ranges::find(call + 1, calls.end(), call->name, name) != calls.end())
-            continue;
-        for (const HRESULT error : {PELLAM_E_NO_SCANNER, PELLAM_E_COMMUNICATIONS, E_OUTOFMEMORY}) {
-            SCOPED_TRACE(testing::Message()
-                         << call->name << ", call " << call - calls.begin() << ", error " << std::hex << error);
-            const Outcome outcome = startPreviewAndOutput([&] {
-                script.add({"", error, static_cast<int>(call - calls.begin()) + 1});
-                vortan->Startup();
-            });
-            EXPECT_EQ(flawsOf(outcome, plain, std::ranges::find(fallbacks, call->name) != std::end(fallbacks)), "");
-            ++rows;
-        }
-    }
+    const int rows = forEachFailingCall(calls, [&](const Fault& fault) {
+        const std::string& failing = calls[fault.use - 1].name;
+        const Outcome outcome = startPreviewAndOutput([&] {
+            script.add(fault);
+            vortan->Startup();
+        });
+        EXPECT_EQ(flawsOf(outcome, plain, std::ranges::find(fallbacks, failing) != std::end(fallbacks)), "");
+    });
     EXPECT_EQ(rows, 186);
 }
 
@@ -616,6 +629,43 @@ TEST_F(RecoveringDevice, WhateverComesFirstFindsTheBedWhole)
             EXPECT_THAT(errors(), IsEmpty());
         }
         EXPECT_EQ(results[1], results[0]);
+    }
+}
+
+// A zoom or a print after a preview, with one call failing: untold, or told and asked for again after a new preview, it
+// is as ever.
+TEST_F(RecoveringDevice, FromAnyCallOfAZoomOrAPrintFailingOnce)
+{
+    const auto zoom = [&] {
+        vortan->put_SelectionRect({20, 30, 120, 200});
+        EXPECT_EQ(vortan->Zoom(), S_OK);
+        settle();
+        return sink->lastImageFile().empty() ? Image{} : received();
+    };
+    const std::pair<const char*, std::function<Image()>> jobs[] = {{"zoom", zoom}, {"print", [&] { return print(); }}};
+    for (const auto& [name, job] : jobs) {
+        SCOPED_TRACE(name);
+        start();
+        preview();
+        script.clearLog();
+        const std::string plain = shown(job());
+        EXPECT_THAT(errors(), IsEmpty());
+        const std::vector<simulated::Call> calls = script.log();
+        forEachFailingCall(calls, [&](const Fault& fault) {
+            start();
+            preview();
+            sink->events.clear();
+            script.add(fault);
+            std::string result = shown(job());
+            if (!errors().empty()) {
+                vortan->ClearError();
+                sink->events.clear();
+                preview();
+                result = shown(job());
+                EXPECT_THAT(errors(), IsEmpty());
+            }
+            EXPECT_EQ(result, plain);
+        });
     }
 }
 
