@@ -82,8 +82,10 @@ Status TScannerModelVarn::open()
 
 Status TScannerModelVarn::startScan()
 {
-    if (Status status = mapError(std::exchange(m_pendingHr, S_OK)))
-        return status;
+    for (HRESULT* failure : {&m_pendingHr, &m_adapterHr}) {
+        if (Status status = mapError(std::exchange(*failure, S_OK)))
+            return status;
+    }
 
     const int32_t heightBefore = m_adfEnabled ? currentBedHeight() : 0;
     for (HRESULT* answer : {&m_bedAnswers.width, &m_bedAnswers.height}) {

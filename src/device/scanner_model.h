@@ -80,6 +80,8 @@ private:
     int32_t adapterRotation() const;
     int32_t deviceBitDepth() const;
     Resolutions resolutions() const;
+    bool sourceIsColor() const;
+    bool adapterMayBeReady() const;
     bool lampReady() const;
     bool feederReady();
     bool canRescan() const;
@@ -112,6 +114,7 @@ private:
     std::u16string m_lcdText;  // goes out with the next output scan
 
     HRESULT m_pendingHr = S_OK;  // a failure of the feeder, kept for the next scan to report
+    HRESULT m_adapterHr = S_OK;  // a failure to switch the adapter on, for the next scan to report
     struct {
         HRESULT width = S_OK, height = S_OK;
     } mutable m_bedAnswers;  // the last, about the present bed

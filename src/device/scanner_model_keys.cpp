@@ -121,7 +121,7 @@ std::optional<ParamValue> TScannerModelVarn::getFeederState(ParamKey key)
 ParamValue TScannerModelVarn::getCapability(ParamKey key) const
 {
     switch (key) {
-    case kParamSourceIsColor: return m_driver.askFlag(&IPellamScanner::GetSourceIsColor);
+    case kParamSourceIsColor: return sourceIsColor();
     case kParamHwBitDepth: return deviceBitDepth();
     case kParamHWMaxResolution: return resolutions().maximum;
     case kParamHWOpticalResolution: return resolutions().optical;
@@ -132,7 +132,7 @@ ParamValue TScannerModelVarn::getCapability(ParamKey key) const
     case kParamStreakMode: return streakMode(false);
     case kParamStreakModeBrel: return streakMode(true);
     case kParamLampReady: return lampReady();
-    case kParamBrelReady: return m_driver.askFlag(&IPellamScanner::GetBrelReady);
+    case kParamBrelReady: return adapterMayBeReady();
     case kParamHwRotation: return adapterRotation();
     case kParamHwLutCapsB: return 1;
     case kParamHwReserved1:
@@ -206,7 +206,7 @@ void TScannerModelVarn::switchAdapter()
         return;
     if (!wanted) {
         m_driver->SetBrelEnabled(false);
-    } else if (!getParamBool(kParamBrelReady) || FAILED(m_driver->SetBrelEnabled(true))) {
+    } else if (!getParamBool(kParamBrelReady) || FAILED(m_adapterHr = m_driver->SetBrelEnabled(true))) {
         setParam(kParamBrelScanEnabled, false);
         return;
     }
@@ -268,6 +268,21 @@ int32_t TScannerModelVarn::streakMode(bool adapter) const
 {
     auto* driver = m_driver.as<IPellamScanner4>();
     return driver ? answerOf<int32_t>([&](int32_t* mode) { return driver->GetStreakMode(adapter, mode); }) : 0;
+}
+
+// A device that fails to say is not taken for a grey one, which would turn its colour pictures grey for good. A grey
+// device's one channel comes out grey whatever is asked of it.
+bool TScannerModelVarn::sourceIsColor() const
+{
+    uint8_t color = 0;
+    return FAILED(m_driver->GetSourceIsColor(&color)) || color != 0;
+}
+
+// An adapter that fails to say whether it is ready is taken to be: switching it on then tells whether it can.
+bool TScannerModelVarn::adapterMayBeReady() const
+{
+    uint8_t ready = 0;
+    return FAILED(m_driver->GetBrelReady(&ready)) || ready != 0;
 }
 
 bool TScannerModelVarn::lampReady() const

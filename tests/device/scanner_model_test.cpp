@@ -241,6 +241,27 @@ TEST_F(ScannerModel, EachLaterAnswerNeedsItsVersion)
     EXPECT_EQ(bus.getParam(kParamNetworkDeviceStatus), VN_E_NETWORK_ERROR);
 }
 
+// Each bed, and each film template, keeps the size that the driver gave for it; one it never gave stays unknown.
+TEST_F(ScannerModel, ABedSizeTheDriverFailsToGiveAgainIsTheOneItGaveForThatBed)
+{
+    scanner->adapter.templates[7] = {.slides = {600, 900, {}, {}}, .negatives = {}};
+    connect();
+    EXPECT_EQ(bus.getParam(kParamHWBrelXExtentPixel), 1440);
+    EXPECT_EQ(bus.getParam(kParamXExtentPixel), kWidth);
+    script.add({"GetBedWidth", E_FAIL, 1, simulated::Fault::Reach::kEveryUse});
+    EXPECT_EQ(bus.getParam(kParamHWBrelXExtentPixel), 1440);
+    EXPECT_EQ(bus.getParam(kParamXExtentPixel), kWidth);
+    EXPECT_EQ(bus.getParam(kParamHWADFXExtentPixel), 0);
+    bus.setParam(kParamBrelTemplateNumber, 7);
+    EXPECT_EQ(bus.getParam(kParamHWBrelXExtentPixel), 0);
+    EXPECT_EQ(tryScan(), kNoError);
+
+    // A size of the present bed that was never given is reported by the next scan.
+    bus.setParam(kParamBrelScanEnabled, true);
+    EXPECT_EQ(bus.getParam(kParamXExtentPixel), 0);
+    EXPECT_EQ(tryScan(), kUnknown);
+}
+
 TEST_F(ScannerModel, AnswersTheDevicesTexts)
 {
     scanner->identity.model = u"Q101";

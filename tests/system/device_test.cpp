@@ -246,8 +246,7 @@ TEST_F(Device, ASessionSurvivesTheFailureOfAnyCallOfItsStart)
         vortan->Startup();
         vortan->ClearError();
         preview();
-        // A scanner that does not say that it has colour is taken for a grey one.
-        EXPECT_EQ(quarterColors(received()) == "rgby", failing != "GetSourceIsColor");
+        EXPECT_EQ(quarterColors(received()), "rgby");
         release();
         ASSERT_EQ(scanner.device().references, 0);
     }
@@ -368,6 +367,57 @@ TEST_P(FailingOnce, ABedSizeOrARescanTheDeviceDidNotGiveIsAsItWasBefore)
         EXPECT_EQ(quarterColors(received()), quarterColors(plainZoom));
         EXPECT_THAT(errors(), IsEmpty());
     }
+}
+
+TEST_P(FailingOnce, ADeviceThatDoesNotSayItScansInColourIsNotTakenForAGreyOne)
+{
+    create();
+    failNext("GetSourceIsColor");
+    vortan->Startup();
+    preview();
+    expectPlainPreview();
+    expectPlainSave();
+
+    // A grey device gives the pictures that it gives when it says so.
+    scanner->electronics.color = false;
+    std::vector<Image> pictures;
+    for (const Fault::Reach reach : {Fault::Reach::kOnce, Fault::Reach::kEveryUse}) {
+        create();
+        script.clearFaults();
+        script.add({"GetSourceIsColor", GetParam().first, 1, reach});
+        vortan->Startup();
+        preview();
+        pictures.push_back(received());
+        pictures.push_back(save());
+    }
+    script.clearFaults();
+    start();
+    preview();
+    EXPECT_TRUE(received().bytes == pictures[0].bytes && received().bytes == pictures[2].bytes);
+    const Image saved = save();
+    EXPECT_TRUE(saved.bytes == pictures[1].bytes && saved.bytes == pictures[3].bytes);
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+// A scan of the flatbed in place of the film asked for is not passed for it.
+TEST_P(FailingOnce, AnAdapterThatFailsToSwitchOnIsToldAndOneThatFailsToSayIfItIsReadyIsTried)
+{
+    scanner->adapter.holder.lay(simulated::Scene{300, 450, {0.04f, 0.04f, 0.5f}, {}});
+    start();
+    failNext("SetBrelEnabled");
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 0);
+    preview();
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    vortan->ClearError();
+    sink->events.clear();
+
+    failNext("GetBrelReady");
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 1);
+    preview();
+    EXPECT_EQ(quarterColors(received()), "bbbb");
+    EXPECT_THAT(errors(), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(WithEachError, FailingOnce,
