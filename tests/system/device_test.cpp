@@ -568,9 +568,9 @@ TEST_F(RecoveringDevice, FromAnyCallOfTheStartUpOrTheFirstPreviewFailingOnce)
     vortan->Startup();
     preview();
     const std::vector<simulated::Call> calls = script.log();
-    // These answer a failure as a device without the call is taken to answer: a grey source, no defaults and no
-    // filter settings of its own.
-    const std::string fallbacks[] = {"GetSourceIsColor", "GetDeviceDefaults", "GetFilterCaps"};
+    // These answer a failure as a device without the call is taken to answer: with no defaults and no filter
+    // settings of its own.
+    const std::string fallbacks[] = {"GetDeviceDefaults", "GetFilterCaps"};
 
     const int rows = forEachFailingCall(calls, [&](const Fault& fault) {
         const std::string& failing = calls[fault.use - 1].name;
