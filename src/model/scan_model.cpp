@@ -65,6 +65,21 @@ bool TimageModel::ensureSource()
     return false;
 }
 
+// A device that did not open at the start-up opens for the first run that needs it. Its notices are heard as at a
+// start-up, with the model idle: they call off no run, and ask for no rescan of what the run is about to scan.
+bool TimageModel::ensureSourceBeforeRun()
+{
+    if (m_source)
+        return true;
+    const State state = std::exchange(m_state, kModelIdle);
+    const bool rescan = m_pending.rescan;
+    if (!ensureSource())
+        return false;
+    m_state = state;
+    m_pending.rescan = rescan;
+    return true;
+}
+
 // The rosters replace stages on the way, and the new ones send notices as they are made, which may call the run off,
 // start another job or ask for a pixel. Until the links are whole again they may lead into a stage deleted a moment
 // ago, so the chain counts as driven meanwhile: no job starts, no pixel is found, and a run called off is ended once

@@ -146,6 +146,7 @@ private:
     void onShutdown();
     bool makeSource();
     bool ensureSource();
+    bool ensureSourceBeforeRun();
     bool relink(const std::function<void()>& build);
     bool buildDisplayChain();
     void applyOutputSize();

@@ -150,7 +150,7 @@ Status TimageModel::idleStep()
 
 Status TimageModel::startRun()
 {
-    if ((m_state == kModelRescan && !m_previewValid) || !ensureSource()) {
+    if ((m_state == kModelRescan && !m_previewValid) || !ensureSourceBeforeRun()) {
         m_state = kModelIdle;
         return kNoError;
     }

@@ -1,6 +1,9 @@
 // The whole engine on scanners of many makes, and on one that fails wherever it can.
 #include <algorithm>
+#include <sstream>
+#include <tuple>
 
+#include "heap_limit/heap_limit.h"
 #include "platform/file.h"
 #include "system/support/session_test.h"
 
@@ -15,6 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int kLevel = 257;
+constexpr int kFewPixels = 3;
 
 class Device : public SessionTest {
 protected:
@@ -192,13 +196,15 @@ protected:
             script.add({"", GetParam().first, static_cast<int>(call - calls.begin()) + 1, Fault::Reach::kRestOfScan});
             job();
             // Ending the scan before, as a job does first, also ends the trouble, and the job may then go on. Either
-            // way no failure passes for a result: what the job shows unreported is the page, though a preview that
-            // was laid out before the bed's size was known may show it smaller.
+            // way no failure passes for a result: what the job shows unreported is the page, laid out as ever.
             if (std::ranges::find(call, end, "EndScan", name) == end || !errors().empty()) {
                 EXPECT_THAT(errors(), Contains(GetParam().second));
                 EXPECT_THAT(folder.list(), IsEmpty());
             } else {
-                EXPECT_EQ(quarterColors(result()), quarterColors(expected));
+                const Image shown = result();
+                EXPECT_EQ(quarterColors(shown), quarterColors(expected));
+                EXPECT_EQ(shown.width(), expected.width());
+                EXPECT_EQ(shown.height(), expected.height());
                 platform::removeFile(folder / "saved");
             }
 
@@ -418,6 +424,322 @@ INSTANTIATE_TEST_SUITE_P(WithEachError, FailingOnce,
                          testing::Values(std::pair{PELLAM_E_NO_SCANNER, kMissingScannerError},
                                          std::pair{PELLAM_E_COMMUNICATIONS, kScannerCommunicationsError},
                                          std::pair{E_OUTOFMEMORY, kMemoryError}));
+
+// A scanner that fails once on its way up or in the first preview, and then works. The caller is told, or the run goes
+// on as though the call had answered. Either way, once what was told has been cleared and the preview asked for again,
+// the preview and an output with nothing selected show the whole bed, as after a start that went well.
+class RecoveringDevice : public Device {
+protected:
+    struct Outcome {
+        bool told = false;
+        Image preview, saved, printed;
+        tagRECT selection{};
+        LONG selectionMade = 0;
+    };
+
+    // Each output after a start-up and a first preview of its own.
+    Outcome startPreviewAndOutput(const std::function<void()>& startUp)
+    {
+        Outcome outcome;
+        for (const bool printing : {false, true}) {
+            create();
+            script.clearLog();
+            startUp();
+            outcome.told = outcome.told || !errors().empty();
+            vortan->ClearError();
+            sink->events.clear();
+            preview();
+            if (!errors().empty()) {
+                outcome.told = true;
+                vortan->ClearError();
+                sink->events.clear();
+                preview();
+            }
+            if (printing) {
+                outcome.printed = print();
+                EXPECT_THAT(errors(), IsEmpty());
+                continue;
+            }
+            outcome.preview = received();
+            outcome.selection = get(&IVortan::get_SelectionRect);
+            outcome.selectionMade = get(&IVortan::get_SelectionMade);
+            outcome.saved = save();
+        }
+        return outcome;
+    }
+
+    // What is printed on a page of 4 x 5 inches, cut from the white paper.
+    Image print()
+    {
+        std::optional<Image> page;
+        const platform::RasterPrinter printer({{400, 500}, {100, 100}}, [&](auto call, const auto& raster) {
+            if (call == platform::SpoolerCall::kEndPage)
+                page = pictureOf(raster);
+            return platform::kSpoolerDone;
+        });
+        EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+        if (!page)
+            return {};
+        tagRECT box{page->width(), page->height(), 0, 0};
+        for (int y = 0; y < page->height(); ++y) {
+            for (int x = 0; x < page->width(); ++x) {
+                if (page->rgbAt(x, y) != Rgb{kMaxSample, kMaxSample, kMaxSample})
+                    box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                           std::max<LONG>(box.bottom, y + 1)};
+            }
+        }
+        return Image::rgb(std::max<int>(0, box.right - box.left), std::max<int>(0, box.bottom - box.top),
+                          [&](int x, int y) { return page->rgbAt(box.left + x, box.top + y); });
+    }
+
+    // What an outcome shows otherwise than a start that went well; empty when nothing. A call that failed untold may
+    // leave the colours to a fallback.
+    static std::string flawsOf(const Outcome& outcome, const Outcome& plain, bool colorsOfAFallback = false)
+    {
+        std::ostringstream flaws;
+        if (outcome.preview.width() != plain.preview.width() || outcome.preview.height() != plain.preview.height())
+            flaws << "preview laid out " << outcome.preview.width() << " x " << outcome.preview.height() << "; ";
+        if (!(outcome.selection == plain.selection) || outcome.selectionMade != plain.selectionMade)
+            flaws << "selection " << testing::PrintToString(outcome.selection) << " made " << outcome.selectionMade
+                  << "; ";
+        for (const auto& [what, image, expected] : {std::tuple{"preview", &outcome.preview, &plain.preview},
+                                                    {"save", &outcome.saved, &plain.saved},
+                                                    {"print", &outcome.printed, &plain.printed}}) {
+            const bool near = std::abs(image->width() - expected->width()) <= kFewPixels &&
+                              std::abs(image->height() - expected->height()) <= kFewPixels;
+            const bool colors = colorsOfAFallback ||
+                                (quarterColors(*image) == "rgby" && (outcome.told || image->bytes == expected->bytes));
+            if (!near || !colors)
+                flaws << what << ' ' << image->width() << " x " << image->height() << " \"" << quarterColors(*image)
+                      << "\"" << (outcome.told ? "" : " untold") << "; ";
+        }
+        return flaws.str();
+    }
+
+    // Its size, its colours and a digest of its samples.
+    static std::string shown(const Image& picture)
+    {
+        if (picture.bytes.empty())
+            return "nothing; ";
+        const std::string_view bytes(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size());
+        return testing::PrintToString(picture.width()) + " x " + testing::PrintToString(picture.height()) + " " +
+               quarterColors(picture) + " #" + testing::PrintToString(std::hash<std::string_view>{}(bytes)) + "; ";
+    }
+
+    // Runs `row` for each call of `calls` failing once with each of a few errors, and answers the number of rows. Of a
+    // call that is made over and over, the first and the last stand for all.
+    int forEachFailingCall(const std::vector<simulated::Call>& calls,
+                           const std::function<void(const Fault& fault)>& row)
+    {
+        const auto name = &simulated::Call::name;
+        int rows = 0;
+        for (auto call = calls.begin(); call != calls.end(); ++call) {
+            if (std::ranges::find(calls.begin(), call, call->name, name) != call &&
+                std::ranges::find(call + 1, calls.end(), call->name, name) != calls.end())
+                continue;
+            for (const HRESULT error : {PELLAM_E_NO_SCANNER, PELLAM_E_COMMUNICATIONS, E_OUTOFMEMORY}) {
+                SCOPED_TRACE(testing::Message()
+                             << call->name << ", call " << call - calls.begin() << ", error " << std::hex << error);
+                row({"", error, static_cast<int>(call - calls.begin()) + 1});
+                ++rows;
+            }
+        }
+        return rows;
+    }
+
+    Outcome plainRun()
+    {
+        const Outcome plain = startPreviewAndOutput([&] { vortan->Startup(); });
+        EXPECT_FALSE(plain.told);
+        // The allowed area of 254 x 332 pixels, filled in the bed's shape.
+        EXPECT_EQ(plain.preview.width(), 221);
+        EXPECT_EQ(plain.preview.height(), 332);
+        EXPECT_EQ(plain.saved.width(), 200);
+        EXPECT_EQ(plain.saved.height(), 300);
+        return plain;
+    }
+};
+
+TEST_F(RecoveringDevice, FromAnyCallOfTheStartUpOrTheFirstPreviewFailingOnce)
+{
+    const Outcome plain = plainRun();
+    create();
+    script.clearLog();
+    vortan->Startup();
+    preview();
+    const std::vector<simulated::Call> calls = script.log();
+    // These answer a failure as a device without the call is taken to answer: with no defaults and no filter
+    // settings of its own.
+    const std::string fallbacks[] = {"GetDeviceDefaults", "GetFilterCaps"};
+
+    const int rows = forEachFailingCall(calls, [&](const Fault& fault) {
+        const std::string& failing = calls[fault.use - 1].name;
+        const Outcome outcome = startPreviewAndOutput([&] {
+            script.add(fault);
+            vortan->Startup();
+        });
+        EXPECT_EQ(flawsOf(outcome, plain, std::ranges::find(fallbacks, failing) != std::end(fallbacks)), "");
+    });
+    EXPECT_EQ(rows, 186);
+}
+
+TEST_F(RecoveringDevice, AfterTheHeapRefusedEachLargeBlockOfTheStartUp)
+{
+    const Outcome plain = plainRun();
+    int grants = 0;
+    for (;; ++grants) {
+        SCOPED_TRACE(grants);
+        int refusals = 0;
+        const Outcome outcome = startPreviewAndOutput([&] {
+            HeapLimit heap(30'000);
+            heap.grantsLeft = grants;
+            vortan->Startup();
+            refusals = heap.refusals;
+        });
+        if (refusals == 0)
+            break;
+        EXPECT_TRUE(outcome.told);
+        EXPECT_EQ(flawsOf(outcome, plain), "");
+    }
+    EXPECT_GT(grants, 0);
+}
+
+// Whatever comes first after a start-up that failed finds the bed as it would after one that went well.
+TEST_F(RecoveringDevice, WhateverComesFirstFindsTheBedWhole)
+{
+    const auto previewAndSave = [&] {
+        preview();
+        return shown(received()) + shown(save());
+    };
+    const std::pair<const char*, std::function<std::string()>> ways[] = {
+        {"save", [&] { return shown(save()); }},
+        {"print", [&] { return shown(print()); }},
+        {"acquisition",
+         [&] {
+             EXPECT_EQ(vortan->SaveToWIA(), S_OK);
+             return shown(received());
+         }},
+        {"acquisition preview",
+         [&] {
+             vortan->put_AllowedRect(get(&IVortan::get_AllowedRect));
+             EXPECT_EQ(vortan->PreviewToWIA(), S_OK);
+             return shown(received());
+         }},
+        {"image information",
+         [&] {
+             const VN_TWAIN_IMAGE_INFO info = get(&IVortan::get_TwainImageInfo);
+             return testing::PrintToString(info.Layout) + " at " + testing::PrintToString(info.Resolution);
+         }},
+        {"selection",
+         [&] {
+             preview();
+             return testing::PrintToString(get(&IVortan::get_SelectionRect)) + " made " +
+                    testing::PrintToString(get(&IVortan::get_SelectionMade)) + " on the bed " +
+                    testing::PrintToString(get(&IVortan::get_ScannerSelectionRect));
+         }},
+        {"zoom",
+         [&] {
+             preview();
+             EXPECT_EQ(vortan->Zoom(), S_OK);
+             settle();
+             return shown(received()) + shown(save());
+         }},
+        {"feeder",
+         [&] {
+             preview();
+             EXPECT_EQ(vortan->put_ADFEnabled(1), S_OK);
+             return previewAndSave();
+         }},
+        {"film adapter",
+         [&] {
+             preview();
+             EXPECT_EQ(vortan->put_BrelScanEnabled(1), S_OK);
+             return previewAndSave();
+         }},
+        {"scroll-fed", previewAndSave},
+    };
+    const simulated::Scene bed = scanner->bed;
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        std::string results[2];
+        for (const bool failing : {false, true}) {
+            scanner->scannerType = name == std::string_view("scroll-fed") ? VN_SCROLL_FED : VN_FLATBED;
+            scanner->feeder.width = bed.width;
+            scanner->feeder.height = bed.height;
+            scanner->feeder.sheets = {{bed}, {bed}};
+            scanner->adapter.holder.lay(bed);
+            create();
+            if (failing)
+                script.add({"Open", PELLAM_E_COMMUNICATIONS});
+            vortan->Startup();
+            EXPECT_EQ(errors().empty(), !failing);
+            vortan->ClearError();
+            sink->events.clear();
+            results[failing] = way();
+            EXPECT_THAT(errors(), IsEmpty());
+        }
+        EXPECT_EQ(results[1], results[0]);
+    }
+}
+
+// A zoom or a print after a preview, with one call failing: untold, or told and asked for again after a new preview, it
+// is as ever.
+TEST_F(RecoveringDevice, FromAnyCallOfAZoomOrAPrintFailingOnce)
+{
+    const auto zoom = [&] {
+        vortan->put_SelectionRect({20, 30, 120, 200});
+        EXPECT_EQ(vortan->Zoom(), S_OK);
+        settle();
+        return sink->lastImageFile().empty() ? Image{} : received();
+    };
+    const std::pair<const char*, std::function<Image()>> jobs[] = {{"zoom", zoom}, {"print", [&] { return print(); }}};
+    for (const auto& [name, job] : jobs) {
+        SCOPED_TRACE(name);
+        start();
+        preview();
+        script.clearLog();
+        const std::string plain = shown(job());
+        EXPECT_THAT(errors(), IsEmpty());
+        const std::vector<simulated::Call> calls = script.log();
+        forEachFailingCall(calls, [&](const Fault& fault) {
+            start();
+            preview();
+            sink->events.clear();
+            script.add(fault);
+            std::string result = shown(job());
+            if (!errors().empty()) {
+                vortan->ClearError();
+                sink->events.clear();
+                preview();
+                result = shown(job());
+                EXPECT_THAT(errors(), IsEmpty());
+            }
+            EXPECT_EQ(result, plain);
+        });
+    }
+}
+
+// A file that stands in for the scanner, named before it is there.
+TEST_F(RecoveringDevice, AFileThatComesAfterTheStartUpIsTakenWhole)
+{
+    std::string results[2];
+    for (const bool late : {false, true}) {
+        release();
+        platform::removeFile(inputs / "page.tif");
+        if (!late)
+            writeTiff(inputs / "page.tif", quarters());
+        scanFromFile(inputs / "page.tif");
+        create();
+        vortan->Startup();
+        EXPECT_EQ(errors().empty(), !late);
+        writeTiff(inputs / "page.tif", quarters());
+        vortan->ClearError();
+        sink->events.clear();
+        preview();
+        results[late] = shown(received()) + shown(save());
+    }
+    EXPECT_EQ(results[1], results[0]);
+}
 
 }  // namespace
 }  // namespace dravix::test

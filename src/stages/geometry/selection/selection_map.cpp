@@ -41,12 +41,14 @@ TselMap::TselMap(cParamRoot* root) : cCollaborator(root)
             kParamRotateSet180, kParamRotateSet270, kParamResetRotation, kParamResetMirror, kParamMirrorState,
             kParamSkewExtra});
     listen({kParamPreview, kParamADFEnabled, kParamSelectionReset, kParamBrelScanChanged, kParamPhotoNegativeChanged});
-    listen({kParamZoom, kParamCacheSpoolSelect, kParamCacheSpoolAsk, kParamPublishScanArea});
+    listen({kParamZoom, kParamCacheSpoolSelect, kParamCacheSpoolAsk, kParamPublishScanArea, kParamRunStarted});
     listen({kParamXExtent, kParamYExtent, kParamPreviewWidth, kParamPreviewHeight, kParamPreviewSizeChanged,
             kParamCacheGeometryRestored, kParamAutoCropRect});
     listen({kParamStoreRecord, kParamRecallRecord, kParamClearRecords, kParamDeleteAllPhotos, kParamNewPhoto,
             kParamPhotosDone, kParamCacheStoreRecord});
     listenSync({kParamAllowedRect, kParamAutoExposureEnabled, kParamAutoColorEnabled, kParamAutoThresholdEnabled});
+    // No source has been made yet: it is the start-up, or a call after it, that finds the device missing.
+    m_selectionAwaitsBed = false;
 }
 
 ParamValue TselMap::get(ParamKey key)
@@ -159,6 +161,7 @@ void TselMap::changed(ParamKey key)
     case kParamCacheSpoolSelect: m_zoomed = m_zoomed && !getParam(key); break;
     case kParamCacheSpoolAsk: m_zoomed = m_zoomed && getParam(key); break;
     case kParamPublishScanArea: publishScanArea(); break;
+    case kParamRunStarted: m_previewAwaitsBed = false; break;
 
     case kParamAllowedRect: setAllowedRect(); break;
     case kParamXExtent: setBedWidth(); break;

@@ -140,6 +140,10 @@ private:
     Trect m_queryRect;  // holds the last rectangle answered
     Tpoint m_clickPoint;
     bool m_selectionValid = false;
+    // There was no bed when the selection was to be made from the whole preview, or when a preview that has yet to
+    // run was asked for.
+    bool m_selectionAwaitsBed = false;
+    bool m_previewAwaitsBed = false;
     bool m_selectionIsAuto = false;  // the next selection bounds come in scanner orientation
 
     std::array<double, 2> m_savedPreviewScale{1.0, 1.0};  // before the first zoom

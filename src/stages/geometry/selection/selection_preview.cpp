@@ -93,15 +93,24 @@ void TselMap::ensureSelection()
     m_selectionPreview = m_previewRect;
     fire(kParamSelectionBounds);
     updateSelectionExtents();
-    m_selectionValid = !m_selection.isEmpty();
+    // Without a bed there is nothing to select from: the selection is made whole from the first that opens.
+    m_selectionAwaitsBed = m_bed.isEmpty();
+    m_selectionValid = !m_selection.isEmpty() && !m_selectionAwaitsBed;
 }
 
-// The glass, the feeder and the adapter differ in size. All of one becomes all of the next; a part is cut to fit.
+// The glass, the feeder and the adapter differ in size. All of one becomes all of the next; a part is cut to fit. The
+// first bed after a device that failed to open is taken whole, as it is when the device opens at the start: what was
+// selected before stood for no part of any bed.
 void TselMap::carrySelectionToBed()
 {
     const Trect oldBed = std::exchange(m_bed, bedRect());
     if (m_bed.isEmpty() || m_bed == oldBed)
         return;
+    if (oldBed.isEmpty()) {
+        select(m_bed);
+        m_selectionValid = m_selectionValid || std::exchange(m_selectionAwaitsBed, false);
+        return;
+    }
     Trect kept = m_selection;
     kept.intersect(m_bed);
     select(m_selection == oldBed || kept.isEmpty() ? m_bed : kept);
@@ -120,7 +129,10 @@ void TselMap::reset(bool forNewPreview)
     m_autoCropRect = {};
     m_autoCropAdopted = false;
 
-    computePreviewMapping(forNewPreview);
+    // A preview asked for before the device opened is laid out in the area the caller allowed, however often the
+    // device's opening resets the map, until the preview's run begins.
+    m_previewAwaitsBed = m_previewAwaitsBed || (forNewPreview && bedRect().isEmpty());
+    computePreviewMapping(forNewPreview || m_previewAwaitsBed);
     carrySelectionToBed();
     fire({kParamDataInvalid, kParamPercentScale});
     announceNewPreviewArea();
@@ -149,6 +161,9 @@ void TselMap::setBedWidth()
 
 void TselMap::setBedSize()
 {
+    // A source that opens late, and resets nothing as it does, still finds the bed laid out as a reset lays it out.
+    if (m_bed.isEmpty() && (m_previewAwaitsBed || m_selectionAwaitsBed) && !bedRect().isEmpty())
+        return reset(false);
     m_scanArea = orFallbackBed(bedRect());
     // A page that the feeder finds short is all there is to return to from a zoom, and all that can be selected.
     if (getParam(kParamPreviewValid) && getParam(kParamPreviewMode))
