@@ -225,9 +225,11 @@ void TimageModel::afterFlagSet(ParamKey key, bool value)
 
 void TimageModel::changed(ParamKey key)
 {
-    // A preview of one source is none of another's, and changes of the settings no longer call for one.
+    // A preview of one source is none of another's, and changes of the settings no longer call for one. The device
+    // that is being opened only says which source it has (a scanner with nothing but a feeder turns it on): a preview
+    // asked for before is of that one.
     if ((key == kParamADFEnabled || key == kParamBrelScanEnabled || key == kParamPhotoNegativeEnabled) &&
-        m_chosenSource.changed(m_bus))
+        m_chosenSource.changed(m_bus) && m_openingSource == 0)
         m_previewRequested = false;
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);
