@@ -505,11 +505,11 @@ protected:
         for (const auto& [what, image, expected] : {std::tuple{"preview", &outcome.preview, &plain.preview},
                                                     {"save", &outcome.saved, &plain.saved},
                                                     {"print", &outcome.printed, &plain.printed}}) {
-            const bool near = std::abs(image->width() - expected->width()) <= kFewPixels &&
-                              std::abs(image->height() - expected->height()) <= kFewPixels;
+            const bool nearInSize = std::abs(image->width() - expected->width()) <= kFewPixels &&
+                                    std::abs(image->height() - expected->height()) <= kFewPixels;
             const bool colors = colorsOfAFallback ||
                                 (quarterColors(*image) == "rgby" && (outcome.told || image->bytes == expected->bytes));
-            if (!near || !colors)
+            if (!nearInSize || !colors)
                 flaws << what << ' ' << image->width() << " x " << image->height() << " \"" << quarterColors(*image)
                       << "\"" << (outcome.told ? "" : " untold") << "; ";
         }
