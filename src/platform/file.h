@@ -77,6 +77,11 @@ private:
     std::string m_path;
 };
 
+// The full path of the file that a save to `name` is to write: one that a later change of the current folder cannot
+// move, with symbolic links followed to the file they name, or for a link that names nothing, to the file it would
+// create. A name whose folder is missing is made full and left as it is, to fail where it is written.
+std::optional<std::string> resolvedPath(std::string_view name);
+
 bool fileExists(const std::string& path);
 bool removeFile(const std::string& path);
 

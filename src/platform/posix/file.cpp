@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/os.h"
+#include "platform/paths.h"
 
 namespace dravix::platform {
 namespace {
@@ -16,6 +20,8 @@ namespace {
 constexpr mode_t kOrdinaryFile = 0666;
 constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kOrdinaryFolder = 0777;
+// As many links as the system itself follows in one path.
+constexpr int kMostLinks = 40;
 
 bool succeeded(int result) { return result == 0 || os::failAsSystemSays(); }
 
@@ -43,6 +49,50 @@ bool claim(int file, File::Mode mode)
         return os::failAsSystemSays();
     // Some file systems flush a file at its close once it has been truncated, even if it was empty.
     return mode != File::Mode::kCreate || os::fileSize(file) == 0 || succeeded(ftruncate(file, 0));
+}
+
+std::optional<std::string> realPath(const std::string& path)
+{
+    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    return real ? std::optional<std::string>(real.get()) : std::nullopt;
+}
+
+std::optional<std::string> currentFolder()
+{
+    std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
+    return folder ? std::optional<std::string>(folder.get()) : std::nullopt;
+}
+
+std::optional<std::string> linkTarget(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return std::nullopt;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) == target.size())
+        return std::nullopt;
+    target.resize(length);
+    return target;
+}
+
+std::string leafOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// Follows the links of a name that leads to nothing, one at a time, each relative to the real folder that holds it.
+std::string followedToNothing(std::string path)
+{
+    for (int link = 0; link < kMostLinks; ++link) {
+        const std::string parent = folderOf(path);
+        const std::optional<std::string> folder = realPath(parent.empty() ? "/" : parent);
+        if (!folder)
+            return path;
+        path = joinPath(*folder, leafOf(path));
+        const std::optional<std::string> target = linkTarget(path);
+        if (!target)
+            return path;
+        path = target->starts_with('/') ? *target : joinPath(*folder, *target);
+    }
+    return path;
 }
 
 template <class Call>
@@ -125,6 +175,30 @@ std::optional<uint64_t> os::freeDiskSpace(const std::string& folder)
     if (!succeeded(statvfs(folder.c_str(), &volume)))
         return std::nullopt;
     return uint64_t{volume.f_bavail} * volume.f_frsize;
+}
+
+std::optional<std::string> resolvedPath(std::string_view name)
+{
+    if (name.empty()) {
+        os::fail(SystemError::kPathNotFound);
+        return std::nullopt;
+    }
+    std::string path(name);
+    if (!path.starts_with('/')) {
+        const std::optional<std::string> folder = currentFolder();
+        if (!folder) {
+            os::failAsSystemSays();
+            return std::nullopt;
+        }
+        path = joinPath(*folder, path);
+    }
+    if (std::optional<std::string> real = realPath(path))
+        return real;
+    // A link of the system's own, to a pipe say, opens what it names but resolves to no name.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0)
+        return path;
+    return followedToNothing(std::move(path));
 }
 
 bool fileExists(const std::string& path) { return succeeded(access(path.c_str(), F_OK)) && !isFolder(path); }

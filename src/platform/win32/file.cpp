@@ -11,6 +11,8 @@ namespace {
 
 // Network drives refuse very large transfers.
 constexpr size_t kLargestTransferBytes = 16 << 20;
+constexpr std::string_view kLongPathPrefix = "\\\\?\\";
+constexpr std::string_view kLongUncPrefix = "\\\\?\\UNC\\";
 
 bool succeeded(BOOL result) { return result || os::failAsSystemSays(); }
 
@@ -43,7 +45,51 @@ bool existsAs(const std::string& path, DWORD folderAttribute)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == folderAttribute;
 }
 
+std::optional<std::string> fullPath(std::string_view name)
+{
+    const std::string text(name);
+    std::string path(MAX_PATH, '\0');
+    const DWORD length = GetFullPathNameA(text.c_str(), MAX_PATH, path.data(), nullptr);
+    if (!succeeded(length != 0) || (length >= MAX_PATH && os::fail(SystemError::kPathNotFound)))
+        return std::nullopt;
+    path.resize(length);
+    return path;
+}
+
+// The path that the system reaches through any links, without its prefix for long paths where it needs none.
+std::optional<std::string> finalPath(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string final(MAX_PATH + kLongPathPrefix.size(), '\0');
+    const DWORD length = GetFinalPathNameByHandleA(file, final.data(), final.size(), VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= final.size())
+        return std::nullopt;
+    final.resize(length);
+    if (final.starts_with(kLongUncPrefix))
+        return "\\\\" + final.substr(kLongUncPrefix.size());
+    if (final.starts_with(kLongPathPrefix))
+        return final.substr(kLongPathPrefix.size());
+    return final;
+}
+
 }  // namespace
+
+std::optional<std::string> resolvedPath(std::string_view name)
+{
+    if (name.empty()) {
+        os::fail(SystemError::kPathNotFound);
+        return std::nullopt;
+    }
+    std::optional<std::string> path = fullPath(name);
+    if (!path)
+        return std::nullopt;
+    std::optional<std::string> reached = finalPath(*path);
+    return reached && reached->size() < MAX_PATH ? reached : path;
+}
 
 std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
 {
