@@ -168,7 +168,7 @@ private:
 // A file as the user had it before the save: `name` is what the save is given, `holders` the files, relative to the
 // folder, that are to hold the new picture.
 struct Target {
-    const char* what;
+    std::string what;
     std::function<void(const test::ScratchFolder&)> make;
     std::string name = "scan.png";
     std::vector<std::string> holders = {"scan.png"};
@@ -215,7 +215,10 @@ std::vector<Target> targets([[maybe_unused]] const test::ScratchFolder& folder)
     };
     const auto ofLength = [](size_t bytes) {
         const std::string name = nameOfLength(bytes);
-        return Target{"a long name", [=](const auto& folder) { makeOld(folder / name); }, name, {name}};
+        return Target{"a name of " + std::to_string(bytes) + " bytes",
+                      [=](const auto& folder) { makeOld(folder / name); },
+                      name,
+                      {name}};
     };
     targets.push_back({"a link",
                        [](const auto& folder) {
