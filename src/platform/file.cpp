@@ -244,13 +244,13 @@ bool TemporaryFile::replace(const std::string& target)
 // A rename would split a file with several names, and put a file in place of a pipe or a device.
 bool TemporaryFile::putInPlace(const std::string& target)
 {
-    switch (os::whatIsAt(target)) {
-    case os::Found::kNothing: return os::moveFile(m_path, target) && (m_path.clear(), true);
-    case os::Found::kFile: return os::replaceFile(m_path, target) && (m_path.clear(), true);
-    case os::Found::kLinkedFile: return copyInto(target, true);
-    case os::Found::kOther: return copyInto(target, false);
-    }
-    return false;
+    const os::Found found = os::whatIsAt(target);
+    if (found == os::Found::kLinkedFile || found == os::Found::kOther)
+        return copyInto(target, found == os::Found::kLinkedFile);
+    const bool moved = found == os::Found::kFile ? os::replaceFile(m_path, target) : os::moveFile(m_path, target);
+    if (moved)
+        m_path.clear();
+    return moved;
 }
 
 // Into a file, the copy has its space before it begins, and the old bytes beyond it are cut off once it is done.

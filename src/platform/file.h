@@ -79,8 +79,9 @@ public:
 
     // Puts what the closed file holds at the target, stored on the disk, so that the target is never found half
     // written: a file with one name is replaced by this one, which takes the old one's owner, rights and attributes;
-    // a file with several names, or a pipe or a device, has this one copied into it. The object holds no file
-    // afterwards: one that could not be put there is deleted, and the target keeps what it held.
+    // a file with several names, or a pipe or a device, has this one copied into it once it is whole. The object holds
+    // no file afterwards: one that could not be put there is deleted, and the target keeps what it held, unless the
+    // disk fails while this is copied into it.
     bool replace(const std::string& target);
 
 private:
