@@ -10,6 +10,13 @@ std::optional<std::string> outputFilePath(const cCollaborator& bus)
     return platform::toNarrow(platform::textOf(bus.getParamPointer<const OLECHAR>(kParamFilePath)));
 }
 
+std::u16string resolvedOutputName(std::u16string_view name)
+{
+    const std::optional<std::string> narrow = platform::toNarrow(name);
+    const std::optional<std::string> resolved = narrow ? platform::resolvedPath(*narrow) : std::nullopt;
+    return resolved ? platform::toWide(*resolved) : std::u16string(name);
+}
+
 bool wantsDeepPixels(const cCollaborator& bus)
 {
     return bus.getParam(kParamHwBitDepth) > 8 && bus.getParamBool(kParamDeepPixelEnabled);
