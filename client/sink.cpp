@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/host.h"
+#include "platform/file.h"
 
 namespace dravix::client {
 namespace {
@@ -16,18 +17,41 @@ constexpr int kBarWidth = 40;
 
 std::atomic<bool> interrupted;
 
+#ifdef _WIN32
+constexpr int kEndingSignals[] = {SIGTERM};
+#else
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGXFSZ};
+#endif
+
+// A signal that ends the program first removes what it was writing beside a file, then ends it as it would have.
+void onEnding(int signal)
+{
+    platform::removeTemporaryFiles();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 // A second Ctrl-C ends the program, in case the first one is never asked for.
 void onInterrupt(int)
 {
     interrupted = true;
-    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGINT, onEnding);
+}
+
+// A signal that was ignored when the program began, as under nohup, stays ignored.
+void handle(int signal, void (*handler)(int))
+{
+    if (std::signal(signal, handler) == SIG_IGN)
+        std::signal(signal, SIG_IGN);
 }
 
 }  // namespace
 
 Sink::Sink(IVortan& session) : m_session(session), m_hasTerminal(stderrIsTerminal())
 {
-    std::signal(SIGINT, onInterrupt);
+    handle(SIGINT, onInterrupt);
+    for (const int signal : kEndingSignals)
+        handle(signal, onEnding);
 }
 
 Sink::~Sink() { hideProgress(); }

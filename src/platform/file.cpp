@@ -1,7 +1,11 @@
 #include "platform/file.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/os.h"
 #include "platform/overrides.h"
@@ -12,6 +16,9 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
 constexpr std::string_view kReplacementMark = "~";
+constexpr std::string_view kTemporaryExtension = ".tmp";
+constexpr uint64_t kCopyBlockBytes = 1 << 20;
+constexpr size_t kLongestPathBytes = 4096;  // with its closing zero, on any of the systems
 
 bool hasRoomFor(const File& file, uint64_t size)
 {
@@ -41,10 +48,76 @@ TemporaryFile underFreeName(Create create)
 {
     std::random_device random;
     for (int attempt = 1;; ++attempt) {
-        TemporaryFile file = create(std::to_string(random()) + ".tmp");
+        TemporaryFile file = create(std::to_string(random()));
         if (file || lastError() != SystemError::kFileExists || attempt == kTemporaryNameAttempts)
             return file;
     }
+}
+
+std::string leafOf(const std::string& path) { return path.substr(path.find_last_of(os::kPathSeparators) + 1); }
+
+// The target's name, shortened where the folder's limits leave no room for the rest, and the number.
+std::string replacementName(const std::string& target, std::string_view number)
+{
+    const std::string folder = folderOf(target);
+    const size_t longest = os::longestName(folder);
+    std::string tail = std::string(kReplacementMark).append(number).append(kTemporaryExtension);
+    tail.resize(std::min(tail.size(), longest));
+    const std::string leaf = leafOf(target);
+    return joinPath(folder, std::string(os::wholeCharacters(leaf, longest - tail.size())).append(tail));
+}
+
+// The temporary files of the process, for a handler of a signal to remove: in slots of fixed size, which it reads
+// without a lock or the heap. A file that finds them all taken is only removed with its object.
+class LiveFiles {
+public:
+    int add(const std::string& path)
+    {
+        if (path.size() >= kLongestPathBytes)
+            return -1;
+        for (size_t index = 0; index < kSlots; ++index) {
+            Slot& slot = m_slots[index];
+            int free = kFree;
+            if (!slot.state.compare_exchange_strong(free, kFilling))
+                continue;
+            std::ranges::copy(path, slot.path.begin());
+            slot.path[path.size()] = '\0';
+            slot.state = kLive;
+            return static_cast<int>(index);
+        }
+        return -1;
+    }
+
+    void remove(int index)
+    {
+        if (index >= 0)
+            m_slots[index].state = kFree;
+    }
+
+    void removeAll()
+    {
+        for (Slot& slot : m_slots)
+            if (slot.state == kLive)
+                os::removeNow(slot.path.data());
+    }
+
+private:
+    static constexpr size_t kSlots = 32;
+    static constexpr int kFree = 0, kFilling = 1, kLive = 2;
+    static_assert(std::atomic<int>::is_always_lock_free);
+
+    struct Slot {
+        std::atomic<int> state = kFree;
+        std::array<char, kLongestPathBytes> path{};
+    };
+
+    std::array<Slot, kSlots> m_slots{};
+};
+
+LiveFiles& liveFiles()
+{
+    static LiveFiles files;
+    return files;
 }
 
 }  // namespace
@@ -77,14 +150,27 @@ uint64_t File::size() const { return os::fileSize(m_handle); }
 
 bool File::resize(uint64_t size) { return hasRoomFor(*this, size) && os::resizeFile(m_handle, size); }
 
+bool File::reserve(uint64_t size) { return hasRoomFor(*this, size) && os::reserveFile(m_handle, size); }
+
+bool File::flush() { return os::flushFile(m_handle); }
+
 bool File::close() { return m_handle == kClosed || os::closeFile(std::exchange(m_handle, kClosed)); }
 
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept : m_path(std::exchange(other.m_path, {})) {}
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : m_path(std::exchange(other.m_path, {})),
+      m_record(std::exchange(other.m_record, -1)),
+      m_target(std::move(other.m_target)),
+      m_resolved(std::move(other.m_resolved))
+{
+}
 
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept
 {
     TemporaryFile old(std::move(other));
-    m_path.swap(old.m_path);
+    std::swap(m_path, old.m_path);
+    std::swap(m_record, old.m_record);
+    std::swap(m_target, old.m_target);
+    std::swap(m_resolved, old.m_resolved);
     return *this;
 }
 
@@ -92,19 +178,24 @@ TemporaryFile::~TemporaryFile()
 {
     if (!m_path.empty())
         removeFile(m_path);
+    liveFiles().remove(m_record);
 }
 
 TemporaryFile TemporaryFile::created(std::string path, bool succeeded)
 {
     TemporaryFile file;
-    if (succeeded)
+    if (succeeded) {
+        file.m_record = liveFiles().add(path);
         file.m_path = std::move(path);
+    }
     return file;
 }
 
 TemporaryFile TemporaryFile::withPrefix(std::string_view prefix)
 {
-    return underFreeName([&](std::string_view number) { return withName(std::string(prefix).append(number)); });
+    return underFreeName([&](std::string_view number) {
+        return withName(std::string(prefix).append(number).append(kTemporaryExtension));
+    });
 }
 
 TemporaryFile TemporaryFile::withName(std::string_view name)
@@ -116,27 +207,72 @@ TemporaryFile TemporaryFile::withName(std::string_view name)
 
 TemporaryFile TemporaryFile::beside(std::string_view target)
 {
-    if (!os::mayOverwrite(std::string(target)))
+    const std::optional<std::string> resolved = resolvedPath(target);
+    if (!resolved || !os::mayOverwrite(*resolved))
         return {};
-    // The target's name with a number added: a name that the system refuses is refused now, the file lands in the same
-    // folder however the path names it, and one that is left behind tells what it was for.
-    return underFreeName([&](std::string_view number) {
-        std::string path = std::string(target).append(kReplacementMark).append(number);
-        const bool succeeded = os::createNewFile(path, os::NewFile::kOrdinary);
+    // A pipe or a device is copied into, from a file of this user's own.
+    const os::Found found = os::whatIsAt(*resolved);
+    const bool other = found == os::Found::kOther;
+    const std::string base = other ? joinPath(temporaryFolder(), leafOf(*resolved)) : *resolved;
+    const os::NewFile kind = other                          ? os::NewFile::kTemporary
+                             : found == os::Found::kNothing ? os::NewFile::kOrdinary
+                                                            : os::NewFile::kPrivate;
+    // The target's name with a number added: a name that the system refuses is refused now, and one that is left
+    // behind tells what it was for.
+    TemporaryFile file = underFreeName([&](std::string_view number) {
+        std::string path = replacementName(base, number);
+        const bool succeeded = os::createNewFile(path, kind);
         return created(std::move(path), succeeded);
     });
+    if (file) {
+        file.m_target = target;
+        file.m_resolved = *resolved;
+    }
+    return file;
 }
 
 bool TemporaryFile::replace(const std::string& target)
 {
-    if (os::moveFile(m_path, target)) {
-        m_path.clear();
-        return true;
-    }
+    // The name as it was given to beside(), which a change of the current folder since may have moved.
+    const std::string resolved = target == m_target ? m_resolved : resolvedPath(target).value_or(target);
+    const bool succeeded = putInPlace(resolved);
     const SystemError reason = lastError();
     *this = {};
-    return os::fail(reason);
+    return succeeded || os::fail(reason);
 }
+
+// A rename would split a file with several names, and put a file in place of a pipe or a device.
+bool TemporaryFile::putInPlace(const std::string& target)
+{
+    switch (os::whatIsAt(target)) {
+    case os::Found::kNothing: return os::moveFile(m_path, target) && (m_path.clear(), true);
+    case os::Found::kFile: return os::replaceFile(m_path, target) && (m_path.clear(), true);
+    case os::Found::kLinkedFile: return copyInto(target, true);
+    case os::Found::kOther: return copyInto(target, false);
+    }
+    return false;
+}
+
+// Into a file, the copy has its space before it begins, and the old bytes beyond it are cut off once it is done.
+bool TemporaryFile::copyInto(const std::string& target, bool isFile) const
+{
+    const File source(m_path, File::Mode::kRead);
+    File destination(target, File::Mode::kOverwrite);
+    if (!source || !destination)
+        return false;
+    const uint64_t size = source.size();
+    if (isFile && !destination.reserve(size))
+        return false;
+    std::vector<uint8_t> block;
+    for (uint64_t copied = 0; copied < size; copied += block.size()) {
+        block.resize(std::min(kCopyBlockBytes, size - copied));
+        if (!source.readAt(copied, block) || !destination.writeAt(copied, block))
+            return false;
+    }
+    return (!isFile || (destination.resize(size) && destination.flush())) && destination.close();
+}
+
+void removeTemporaryFiles() { liveFiles().removeAll(); }
 
 std::optional<uint64_t> freeDiskSpace(const std::string& folder)
 {

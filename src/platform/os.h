@@ -32,18 +32,34 @@ std::string diagnosticsFolder();
 
 using Handle = intptr_t;
 std::optional<Handle> openFile(const std::string& path, File::Mode mode);
-// Fails when there is a file at the path. A temporary one is for this user alone.
-enum class NewFile { kTemporary, kOrdinary };
+// Fails when there is a file at the path. A temporary one is for this user alone and may be marked as such; a private
+// one is for this user alone until it takes another file's place.
+enum class NewFile { kTemporary, kOrdinary, kPrivate };
 bool createNewFile(const std::string& path, NewFile kind);
 // Also true when there is nothing at the path.
 bool mayOverwrite(const std::string& path);
-// Replaces any file at `to`.
+// What is found at a path: a file with one name or several, or anything else that opens like one (a pipe, a device).
+enum class Found { kNothing, kFile, kLinkedFile, kOther };
+Found whatIsAt(const std::string& path);
+// The longest name, in bytes, that a file in the folder can have: within the system's limit for a name, and for the
+// whole path.
+size_t longestName(const std::string& folder);
+// The longest start of `name` that is whole characters and at most `bytes` long.
+std::string_view wholeCharacters(std::string_view name, size_t bytes);
+// Both store the closed file `from` on the disk and give it the name `to`, with the rename stored as well: the first
+// where there is nothing at `to`; the second over a file with one name there, whose owner, rights and attributes it
+// takes where the system lets it.
 bool moveFile(const std::string& from, const std::string& to);
+bool replaceFile(const std::string& from, const std::string& to);
+// Deletes a file by a path that nothing else may be using; a handler of a signal may call it.
+void removeNow(const char* path);
 // Both move some of the bytes and answer how many.
 std::optional<size_t> readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes);
 std::optional<size_t> writeSome(Handle file, uint64_t offset, std::span<const uint8_t> bytes);
 uint64_t fileSize(Handle file);
 bool resizeFile(Handle file, uint64_t size);
+bool reserveFile(Handle file, uint64_t size);
+bool flushFile(Handle file);
 bool closeFile(Handle file);
 std::optional<uint64_t> freeDiskSpace(const std::string& folder);
 

@@ -120,6 +120,27 @@ class Commands(ClientTest):
                     self.assertEqual(set(self.folder.iterdir()), before)
                 self.assertEqual(target.read_bytes() if target.exists() else None, earlier)
 
+    @unittest.skipIf(RUNNER, "the signal would reach the runner")
+    def test_a_signal_that_ends_the_client_while_saving_leaves_nothing_beside_the_file(self):
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1_000_000, 1_000_000))
+
+        target = self.folder / "o.bmp"
+        target.write_bytes(b"earlier")
+        before = set(self.folder.iterdir())
+        for stops in ((signal.SIGTERM,), (signal.SIGHUP,), (signal.SIGINT, signal.SIGINT), ()):
+            with self.subTest(stops=[stop.name for stop in stops] or "SIGXFSZ"):
+                command = [CLIENT, "FinalResolution=1200", "--save", "o.bmp"]
+                with subprocess.Popen(command, cwd=self.folder, stderr=subprocess.DEVNULL,
+                                      preexec_fn=None if stops else limit_file_size) as client:
+                    while set(self.folder.iterdir()) == before and client.poll() is None:
+                        os.sched_yield()
+                    for stop in stops:
+                        client.send_signal(stop)
+                self.assertIn(client.returncode, (1, -(stops[-1] if stops else signal.SIGXFSZ)))
+                self.assertEqual(set(self.folder.iterdir()), before)
+                self.assertEqual(target.read_bytes(), b"earlier")
+
     @unittest.skipIf(RUNNER, "the file size limit would reach the runner")
     def test_a_picture_that_cannot_be_written_whole_leaves_the_file_as_it_was(self):
         def limit_file_size():

@@ -28,6 +28,16 @@ bool succeeded(int result) { return result == 0 || os::failAsSystemSays(); }
 // What is missing when a file cannot be created is its folder.
 bool failToCreate() { return errno == ENOENT ? os::fail(SystemError::kPathNotFound) : os::failAsSystemSays(); }
 
+// A pipe is opened without waiting for a reader, and written to with waiting.
+int openFlags(File::Mode mode)
+{
+    switch (mode) {
+    case File::Mode::kRead: return O_RDONLY;
+    case File::Mode::kOverwrite: return O_WRONLY | O_NONBLOCK;
+    default: return O_RDWR | O_CREAT;
+    }
+}
+
 bool isFolder(const std::string& path)
 {
     struct stat status;
@@ -95,6 +105,38 @@ std::string followedToNothing(std::string path)
     return path;
 }
 
+// Opens the closed file again to prepare it, and stores it with what was prepared on the disk.
+template <class Prepare>
+bool settle(const std::string& path, Prepare prepare)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!succeeded(file < 0 ? -1 : 0))
+        return false;
+    const bool settled = prepare(file) && succeeded(fsync(file));
+    close(file);
+    return settled;
+}
+
+// Where the folder cannot be opened or flushed, as on some network file systems, the rename is as safe as it gets.
+bool flushFolder(const std::string& folder)
+{
+    const int file = open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file >= 0) {
+        fsync(file);
+        close(file);
+    }
+    return true;
+}
+
+// The owner first, as a change of owner clears the set-user and set-group bits. Only a privileged user may give a
+// file away, and only to a group it is in, so what is not permitted is left as it is.
+bool takeOwnerAndRights(int file, const struct stat& old)
+{
+    if (fchown(file, old.st_uid, old.st_gid) != 0)
+        fchown(file, -1, old.st_gid);
+    return succeeded(fchmod(file, old.st_mode & 07777));
+}
+
 template <class Call>
 std::optional<size_t> countMoved(Call call)
 {
@@ -112,13 +154,12 @@ std::optional<size_t> countMoved(Call call)
 
 std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
 {
-    const bool reading = mode == File::Mode::kRead;
-    const int file = open(path.c_str(), (reading ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC, kOrdinaryFile);
+    const int file = open(path.c_str(), openFlags(mode) | O_CLOEXEC, kOrdinaryFile);
     if (file < 0) {
-        reading ? failAsSystemSays() : failToCreate();
+        mode == File::Mode::kRead || mode == File::Mode::kOverwrite ? failAsSystemSays() : failToCreate();
         return std::nullopt;
     }
-    if (claim(file, mode))
+    if (claim(file, mode) && (mode != File::Mode::kOverwrite || succeeded(fcntl(file, F_SETFL, 0))))
         return file;
     close(file);
     return std::nullopt;
@@ -126,7 +167,7 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
 
 bool os::createNewFile(const std::string& path, NewFile kind)
 {
-    const mode_t rights = kind == NewFile::kTemporary ? kPrivateFile : kOrdinaryFile;
+    const mode_t rights = kind == NewFile::kOrdinary ? kOrdinaryFile : kPrivateFile;
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, rights);
     return file < 0 ? failToCreate() : closeFile(file);
 }
@@ -139,10 +180,50 @@ bool os::mayOverwrite(const std::string& path)
     return (!isFolder(path) || fail(SystemError::kAccessDenied)) && succeeded(access(path.c_str(), W_OK));
 }
 
+os::Found os::whatIsAt(const std::string& path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return Found::kNothing;
+    if (!S_ISREG(status.st_mode))
+        return Found::kOther;
+    return status.st_nlink > 1 ? Found::kLinkedFile : Found::kFile;
+}
+
+size_t os::longestName(const std::string& folder)
+{
+    const std::string existing = folder.empty() ? "/" : folder;
+    const long name = pathconf(existing.c_str(), _PC_NAME_MAX);
+    const size_t room = PATH_MAX - 1 - std::min<size_t>(PATH_MAX - 1, existing.size() + 1);
+    return std::min(name > 0 ? static_cast<size_t>(name) : NAME_MAX, room);
+}
+
+// Names are UTF-8, whose continuing bytes begin with the bits 10.
+std::string_view os::wholeCharacters(std::string_view name, size_t bytes)
+{
+    if (bytes >= name.size())
+        return name;
+    while (bytes > 0 && (static_cast<uint8_t>(name[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return name.substr(0, bytes);
+}
+
 bool os::moveFile(const std::string& from, const std::string& to)
 {
-    return succeeded(rename(from.c_str(), to.c_str()));
+    return settle(from, [](int) { return true; }) && succeeded(rename(from.c_str(), to.c_str())) &&
+           flushFolder(folderOf(to));
 }
+
+bool os::replaceFile(const std::string& from, const std::string& to)
+{
+    struct stat status;
+    if (!succeeded(stat(to.c_str(), &status)))
+        return false;
+    return settle(from, [&](int file) { return takeOwnerAndRights(file, status); }) &&
+           succeeded(rename(from.c_str(), to.c_str())) && flushFolder(folderOf(to));
+}
+
+void os::removeNow(const char* path) { unlink(path); }
 
 std::optional<size_t> os::readSome(Handle file, uint64_t offset, std::span<uint8_t> bytes)
 {
@@ -151,7 +232,11 @@ std::optional<size_t> os::readSome(Handle file, uint64_t offset, std::span<uint8
 
 std::optional<size_t> os::writeSome(Handle file, uint64_t offset, std::span<const uint8_t> bytes)
 {
-    return countMoved([&] { return pwrite(file, bytes.data(), bytes.size(), offset); });
+    // A pipe or a terminal has no offsets, and takes the bytes in the order they come.
+    return countMoved([&] {
+        const ssize_t count = pwrite(file, bytes.data(), bytes.size(), offset);
+        return count < 0 && errno == ESPIPE ? write(file, bytes.data(), bytes.size()) : count;
+    });
 }
 
 uint64_t os::fileSize(Handle file)
@@ -161,6 +246,18 @@ uint64_t os::fileSize(Handle file)
 }
 
 bool os::resizeFile(Handle file, uint64_t size) { return succeeded(ftruncate(file, size)); }
+
+// A file system that cannot reserve space finds out about a full disk while it is written, as before.
+bool os::reserveFile(Handle file, uint64_t size)
+{
+    if (size <= fileSize(file))
+        return true;
+    const int error = posix_fallocate(file, 0, static_cast<off_t>(size));
+    errno = error;
+    return error == 0 || error == EOPNOTSUPP || error == EINVAL || failAsSystemSays();
+}
+
+bool os::flushFile(Handle file) { return succeeded(fsync(file)); }
 
 bool os::closeFile(Handle file)
 {
