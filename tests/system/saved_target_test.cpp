@@ -201,6 +201,7 @@ protected:
         case Target::kRelativeName:
             EXPECT_EQ(fs::current_path(), m_elsewhere.path());
             EXPECT_THAT(m_elsewhere.list(), IsEmpty());
+            EXPECT_THAT(m_firstElsewhere.list(), IsEmpty());
             fs::current_path(m_startFolder);
             break;
 #ifndef _WIN32
@@ -224,10 +225,12 @@ protected:
         return readFile(folder / "saved");
     }
 
-    // Moves the current folder away during the scan, as a dialog of the caller's might.
+    // Moves the current folder away as the save starts and again half-way, as dialogs of the caller's might.
     std::function<HRESULT(const Event&)> reaction()
     {
         return [this](const Event& event) {
+            if (target == Target::kRelativeName && event.isImage(VN_IMAGECALLBACK_CREATE_THERM))
+                fs::current_path(m_firstElsewhere.path());
             if (target == Target::kRelativeName && event.percent >= kMoveAtPercent &&
                 fs::current_path() != m_elsewhere.path())
                 fs::current_path(m_elsewhere.path());
@@ -242,7 +245,7 @@ protected:
 
 private:
     const fs::path m_startFolder = fs::current_path();
-    ScratchFolder m_elsewhere;
+    ScratchFolder m_firstElsewhere, m_elsewhere;
 #ifndef _WIN32
     std::optional<PipeReader> m_reader;
 #endif
@@ -290,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
 #else
 INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
                          testing::Combine(testing::Range<int>(UI_TIFF, UI_PNG + 1),
-                                          testing::Values(Target::kLink, Target::kRelativeName), kOutcomes),
+                                          testing::Values(Target::kLink, Target::kPrivateFile, Target::kHardLinks,
+                                                          Target::kPipe, Target::kLongName, Target::kRelativeName),
+                                          kOutcomes),
                          rowName);
 #endif
 
