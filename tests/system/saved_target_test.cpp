@@ -53,7 +53,30 @@ bool samePicture(const std::vector<uint8_t>& held, const std::vector<uint8_t>& p
                                  [&](size_t at) { return held[at] != picture[at]; }) <= kIdentifierBytes;
 }
 
-#ifndef _WIN32
+// Which file a name leads to, and by how many names.
+struct FileIdentity {
+    uint64_t volume = 0, index = 0, names = 0;
+};
+
+#ifdef _WIN32
+FileIdentity identityOf(const std::string& path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    EXPECT_TRUE(GetFileInformationByHandle(file, &information)) << path;
+    CloseHandle(file);
+    return {information.dwVolumeSerialNumber, uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow,
+            information.nNumberOfLinks};
+}
+#else
+FileIdentity identityOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return {status.st_dev, status.st_ino, status.st_nlink};
+}
+
 // Another user, for a file that root keeps for someone else.
 constexpr uid_t kOtherUser = 1234;
 constexpr mode_t kPrivateMode = 0640;
@@ -190,9 +213,11 @@ protected:
             EXPECT_THAT(folder.list(), ElementsAre("real", "saved"));
             EXPECT_THAT(namesIn(folder / "real"), ElementsAre("saved"));
             return readFile(folder / "real/saved");
-        case Target::kHardLinks:
-            EXPECT_EQ(fs::hard_link_count(folder / "saved"), 2u);
-            EXPECT_TRUE(fs::equivalent(folder / "saved", folder / "other"));
+        case Target::kHardLinks: {
+            const FileIdentity saved = identityOf(folder / "saved"), other = identityOf(folder / "other");
+            EXPECT_EQ(saved.names, 2u);
+            EXPECT_EQ(std::tie(saved.volume, saved.index), std::tie(other.volume, other.index));
+        }
             EXPECT_THAT(folder.list(), ElementsAre("other", "saved"));
             return readFile(folder / "other");
         case Target::kLongName:
@@ -274,13 +299,18 @@ TEST_P(SavedTarget, HoldsTheNewPictureOrTheOldBytes)
     }
 }
 
-std::string rowName(const testing::TestParamInfo<SavedTarget::ParamType>& row)
+std::string formatName(int format)
 {
     static const char* const formats[] = {"Tiff", "LzwTiff", "Pict", "Bmp", "Jpeg", "Pcx", "Gif", "FlashPix", "Png"};
+    return formats[format];
+}
+
+std::string rowName(const testing::TestParamInfo<SavedTarget::ParamType>& row)
+{
     static const char* const targets[] = {"Link", "PrivateFile", "HardLinks", "Pipe", "LongName", "RelativeName"};
     static const char* const outcomes[] = {"Saved", "DriverFault", "Cancelled"};
     const auto [format, target, outcome] = row.param;
-    return std::string(formats[format]) + targets[static_cast<int>(target)] + outcomes[static_cast<int>(outcome)];
+    return formatName(format) + targets[static_cast<int>(target)] + outcomes[static_cast<int>(outcome)];
 }
 
 const auto kOutcomes = testing::Values(Outcome::kSaved, Outcome::kDriverFault, Outcome::kCancelled);
@@ -288,8 +318,51 @@ const auto kOutcomes = testing::Values(Outcome::kSaved, Outcome::kDriverFault, O
 #ifdef _WIN32
 INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
                          testing::Combine(testing::Range<int>(UI_TIFF, UI_PNG + 1),
-                                          testing::Values(Target::kRelativeName), kOutcomes),
+                                          testing::Values(Target::kHardLinks, Target::kLongName, Target::kRelativeName),
+                                          kOutcomes),
                          rowName);
+
+// What Windows keeps beside the bytes of a file.
+class SavedWindowsFile : public SavedTarget {};
+
+TEST_P(SavedWindowsFile, KeepsItsHiddenAndArchiveAttributes)
+{
+    const std::string path = folder / "saved";
+    for (const DWORD attributes :
+         {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE}) {
+        SCOPED_TRACE(attributes);
+        writeFile(path, earlier);
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+        EXPECT_EQ(saveAs("saved", format), S_OK);
+        EXPECT_THAT(errors(), IsEmpty());
+        // A file that changes is marked for the next backup, as every write marks it.
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+                  attributes | FILE_ATTRIBUTE_ARCHIVE);
+        EXPECT_FALSE(readFile(path) == earlier);
+        EXPECT_THAT(folder.list(), ElementsAre("saved"));
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// As a viewer holds the picture it shows: others may read it, but not write it or take its name.
+TEST_P(SavedWindowsFile, AFileHeldOpenByAnotherProgramIsToldAndKept)
+{
+    const std::string path = folder / "saved";
+    writeFile(path, earlier);
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(saveAs("saved", format), S_OK);
+    CloseHandle(held);
+    EXPECT_THAT(errors(), ElementsAre(kFileWriteError));
+    EXPECT_TRUE(readFile(path) == earlier);
+    EXPECT_THAT(folder.list(), ElementsAre("saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedWindowsFile,
+                         testing::Combine(testing::Range<int>(UI_TIFF, UI_PNG + 1), testing::Values(Target::kLongName),
+                                          testing::Values(Outcome::kSaved)),
+                         [](const auto& row) { return formatName(std::get<0>(row.param)); });
 #else
 INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
                          testing::Combine(testing::Range<int>(UI_TIFF, UI_PNG + 1),
