@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "heap_limit/heap_limit.h"
 #include "platform/text.h"
 #include "system/support/session_test.h"
 
@@ -32,6 +33,8 @@ enum class Outcome { kSaved, kDriverFault, kCancelled };
 // The longest name that the system takes less what a save may add to it for its temporary file, and a little more.
 constexpr size_t kLongNameBytes = 250;
 constexpr int kCancelAtPercent = 50;
+// As in the tests of interrupted jobs: the lines of the image and the blocks of a copy are larger.
+constexpr size_t kLargeBlockBytes = 30'000;
 constexpr int kMoveAtPercent = 10;
 
 std::vector<std::string> namesIn(const std::string& folder)
@@ -88,6 +91,8 @@ struct stat statusOf(const std::string& path)
     return status;
 }
 
+constexpr size_t kMostPictureBytes = 4 << 20;
+
 // Gathers what is written into a pipe from before the save until after it. Should the save write nothing, a writer of
 // its own that comes and goes ends the wait.
 class PipeReader {
@@ -117,19 +122,20 @@ private:
     // A reader that opened before any writer sees the pipe's end only once a writer has come and gone.
     void readUntilTheWriterLeaves()
     {
-        std::array<uint8_t, 4096> buffer;
         pollfd waiting{m_pipe, POLLIN, 0};
-        while (poll(&waiting, 1, -1) >= 0 || errno == EINTR) {
-            const ssize_t count = read(m_pipe, buffer.data(), buffer.size());
+        while (m_received < m_bytes.size() && (poll(&waiting, 1, -1) >= 0 || errno == EINTR)) {
+            const ssize_t count = read(m_pipe, m_bytes.data() + m_received, m_bytes.size() - m_received);
             if (count == 0)
-                return;
-            if (count > 0)
-                m_bytes.insert(m_bytes.end(), buffer.begin(), buffer.begin() + count);
+                break;
+            m_received += std::max<ssize_t>(count, 0);
         }
+        m_bytes.resize(m_received);
     }
 
     int m_pipe;
-    std::vector<uint8_t> m_bytes;
+    // Room for the whole picture, so that the reader needs no memory while a test limits the heap.
+    std::vector<uint8_t> m_bytes = std::vector<uint8_t>(kMostPictureBytes);
+    size_t m_received = 0;
     std::thread m_thread;
 };
 #endif
@@ -299,6 +305,39 @@ TEST_P(SavedTarget, HoldsTheNewPictureOrTheOldBytes)
     }
 }
 
+// Memory that runs out at any of the save's larger requests, the copy into what a rename would split included, leaves
+// the old bytes and nothing beside them, unless the save could do without it.
+class SavedTargetWithoutMemory : public SavedTarget {};
+
+TEST_P(SavedTargetWithoutMemory, AtEachLargeBlockOfTheHeapKeepsTheOldBytes)
+{
+    for (int grants = 0, refusals = 1; refusals > 0; ++grants) {
+        SCOPED_TRACE(grants);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            fs::remove_all(entry.path());
+        const std::string name = prepare();
+        const std::vector<std::string> temporaryFiles = environment.temporary.list();
+        std::optional<HeapLimit> heap(kLargeBlockBytes);
+        heap->grantsLeft = grants;
+        const HRESULT result = vortan->SaveToFile(format, platform::Bstr(platform::toWide(name)).get());
+        refusals = heap->refusals;
+        heap.reset();
+
+        const std::vector<uint8_t> held = expectKeptAndRead();
+        EXPECT_EQ(environment.temporary.list(), temporaryFiles);
+        if (result == S_OK && errors().empty()) {
+            EXPECT_GT(held.size(), 100u);
+            EXPECT_FALSE(held == earlier);
+        } else {
+            EXPECT_THAT(errors(), ElementsAreArray(result == E_OUTOFMEMORY ? std::vector<LONG>()
+                                                                           : std::vector<LONG>{kMemoryError}));
+            EXPECT_TRUE(held == (target == Target::kPipe ? std::vector<uint8_t>() : earlier));
+        }
+        vortan->ClearError();
+        sink->events.clear();
+    }
+}
+
 std::string formatName(int format)
 {
     static const char* const formats[] = {"Tiff", "LzwTiff", "Pict", "Bmp", "Jpeg", "Pcx", "Gif", "FlashPix", "Png"};
@@ -320,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
                          testing::Combine(testing::Range<int>(UI_TIFF, UI_PNG + 1),
                                           testing::Values(Target::kHardLinks, Target::kLongName, Target::kRelativeName),
                                           kOutcomes),
+                         rowName);
+
+INSTANTIATE_TEST_SUITE_P(InThreeFormats, SavedTargetWithoutMemory,
+                         testing::Combine(testing::Values(int{UI_TIFF}, int{UI_BMP}, int{UI_PNG}),
+                                          testing::Values(Target::kLongName), testing::Values(Outcome::kSaved)),
                          rowName);
 
 // What Windows keeps beside the bytes of a file.
@@ -369,6 +413,12 @@ INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
                                           testing::Values(Target::kLink, Target::kPrivateFile, Target::kHardLinks,
                                                           Target::kPipe, Target::kLongName, Target::kRelativeName),
                                           kOutcomes),
+                         rowName);
+
+INSTANTIATE_TEST_SUITE_P(InThreeFormats, SavedTargetWithoutMemory,
+                         testing::Combine(testing::Values(int{UI_TIFF}, int{UI_BMP}, int{UI_PNG}),
+                                          testing::Values(Target::kPrivateFile, Target::kPipe),
+                                          testing::Values(Outcome::kSaved)),
                          rowName);
 #endif
 

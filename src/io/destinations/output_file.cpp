@@ -39,9 +39,14 @@ Status win32ToVnError(platform::SystemError error, Status fallback)
 
 Status replaceTarget(platform::TemporaryFile& written, const std::string& target)
 {
-    if (written.replace(target))
-        return kNoError;
-    return firstFailure(win32ToVnError(platform::lastError(), kFileWriteError), kFileWriteError);
+    const Status status = catchingMemoryError([&] {
+        return written.replace(target)
+                   ? kNoError
+                   : firstFailure(win32ToVnError(platform::lastError(), kFileWriteError), kFileWriteError);
+    });
+    // Memory that ran out on the way stops it as any failure does, and takes the file written beside with it.
+    written = {};
+    return status;
 }
 
 }  // namespace dravix
