@@ -168,6 +168,41 @@ TEST_F(DllWithFile, AJobBeyondItsAddressSpaceIsAMemoryErrorAndTheNextOneWorks)
     EXPECT_EQ(quarterColors(decodeBitmap(sink->lastImageFile())), "bryg");
 }
 
+// A viewer that shows the picture lets others read it, but neither write it nor take its name.
+TEST_F(DllWithFile, ASaveKeepsAHiddenFileHiddenAndLeavesAFileThatAnotherProgramHoldsOpenAsItWas)
+{
+    ComPtr<IVortan> vortan;
+    ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
+    const auto sink = platform::makeComObject<RecordingSink>(vortan.get());
+    LONG cookie = 0;
+    vortan->ConnectEvents(sink.get(), &cookie);
+    vortan->Startup();
+    vortan->put_FinalResolution(50);
+    const std::string path = folder / "saved.png";
+    const auto errorsOfSave = [&] {
+        sink->events.clear();
+        EXPECT_EQ(vortan->SaveToFile(UI_PNG, platform::Bstr(platform::toWide(path)).get()), S_OK);
+        return sink->codes(Event::kError);
+    };
+
+    writeFile(path, "earlier");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_THAT(errorsOfSave(), IsEmpty());
+    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    const std::vector<uint8_t> shown = readFile(path);
+    EXPECT_GT(shown.size(), 100u);
+
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    vortan->ClearError();
+    EXPECT_THAT(errorsOfSave(), ElementsAre(kFileWriteError));
+    CloseHandle(held);
+    EXPECT_TRUE(readFile(path) == shown);
+    EXPECT_THAT(folder.list(), ElementsAre("saved.png", "source.tif"));
+    vortan->Shutdown();
+}
+
 TEST_F(DllWithFile, AProgramFindsItByNamePreviewsOnTheRealTimerAndSaves)
 {
     CLSID clsid{};
