@@ -124,22 +124,31 @@ protected:
 
     void TearDown() override
     {
+        vortan.reset();
+        sink.reset();
         registry.reset();
         Dll::TearDown();
     }
 
+    // A session of the DLL's, started, with a sink that notes its events.
+    void startSession()
+    {
+        ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
+        sink = platform::makeComObject<RecordingSink>(vortan.get());
+        LONG cookie = 0;
+        vortan->ConnectEvents(sink.get(), &cookie);
+        vortan->Startup();
+    }
+
     const ScratchFolder folder;
     std::optional<platform::PrivateRegistry> registry;
+    ComPtr<IVortan3> vortan;
+    ComPtr<RecordingSink> sink;
 };
 
 TEST_F(DllWithFile, AJobBeyondItsAddressSpaceIsAMemoryErrorAndTheNextOneWorks)
 {
-    ComPtr<IVortan3> vortan;
-    ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
-    const auto sink = platform::makeComObject<RecordingSink>(vortan.get());
-    LONG cookie = 0;
-    vortan->ConnectEvents(sink.get(), &cookie);
-    vortan->Startup();
+    ASSERT_NO_FATAL_FAILURE(startSession());
 
     const auto errorsOf = [&](auto job) {
         sink->events.clear();
@@ -171,12 +180,7 @@ TEST_F(DllWithFile, AJobBeyondItsAddressSpaceIsAMemoryErrorAndTheNextOneWorks)
 // A viewer that shows the picture lets others read it, but neither write it nor take its name.
 TEST_F(DllWithFile, ASaveKeepsAHiddenFileHiddenAndLeavesAFileThatAnotherProgramHoldsOpenAsItWas)
 {
-    ComPtr<IVortan> vortan;
-    ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
-    const auto sink = platform::makeComObject<RecordingSink>(vortan.get());
-    LONG cookie = 0;
-    vortan->ConnectEvents(sink.get(), &cookie);
-    vortan->Startup();
+    ASSERT_NO_FATAL_FAILURE(startSession());
     vortan->put_FinalResolution(50);
     const std::string path = folder / "saved.png";
     const auto errorsOfSave = [&] {
