@@ -51,6 +51,10 @@ std::string numbered(std::string pattern, int number)
     return counter == std::string::npos ? pattern : pattern.replace(counter, kCounter.size(), std::to_string(number));
 }
 
+// Fixed when the step starts, as the engine fixes the name of a save: the scan that follows pumps messages, and what
+// they do may move the current folder.
+std::string fullPath(const std::string& name) { return platform::resolvedPath(name).value_or(name); }
+
 // Written beside the path and put in its place once whole, so that a write that fails leaves any file there as it was.
 VN_ERROR writeBitmap(const ReceivedImage& image, const std::string& path)
 {
@@ -179,16 +183,18 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
     }
 }
 
-void Scanner::savePreview(const std::string& path) { saveReceived(m_sink.preview(), path); }
+void Scanner::savePreview(const std::string& path) { saveReceived(m_sink.preview(), fullPath(path)); }
 
 void Scanner::saveTransfer(const std::string& path)
 {
+    const std::string target = fullPath(path);
     finish(m_session->SaveToWIA());
-    saveReceived(m_sink.transfer(), path);
+    saveReceived(m_sink.transfer(), target);
 }
 
-void Scanner::print(const std::string& pattern)
+void Scanner::print(const std::string& name)
 {
+    const std::string pattern = fullPath(name);
     int pages = 0;
     VN_ERROR error = kNoError;
     const platform::RasterPrinter printer(kPage, [&](platform::SpoolerCall call, const platform::PageRaster& page) {

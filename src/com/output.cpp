@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "com/session.h"
+#include "io/destinations/output_file.h"
 #include "pipeline/image_format.h"
 #include "pipeline/palette.h"
 
@@ -69,9 +70,10 @@ STDMETHODIMP CVortan::SaveToFile(LONG fileType, BSTR fileName)
     return callForOutput(kUnguarded, [&] {
         if (isBusy())
             return S_FALSE;
-        platform::Bstr path(platform::textOf(fileName));
-        if (path.empty())
+        if (platform::textOf(fileName).empty())
             return E_INVALIDARG;
+        // Now, before the caller's messages and events have had a chance to move the current folder.
+        platform::Bstr path(resolvedOutputName(platform::textOf(fileName)));
 
         const bool appliesProfile = !m_previewed && !m_profileName.empty();
         if (appliesProfile)

@@ -3,10 +3,13 @@
 import os
 import re
 import resource
+import select
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 from pathlib import Path
 
@@ -19,6 +22,40 @@ CLIENT = Path(os.environ["CLIENT"])
 RUNNER = os.environ.get("RUNNER")
 HEADER = Path(__file__).parents[2] / "include/dravix/vortan.h"
 COLORS = {"r": (200, 20, 20), "g": (20, 200, 20), "b": (20, 20, 200), "y": (200, 200, 20)}
+
+
+class PipeReader:
+    """Gathers what is written into a pipe from now until finish(). Should nothing be written, a writer of its own
+    that comes and goes, through the reader's end as the name may no longer lead to the pipe, ends the wait."""
+
+    def __init__(self, path):
+        self.pipe = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        self.bytes = bytearray()
+        self.thread = threading.Thread(target=self.read_until_the_writer_leaves)
+        self.thread.start()
+
+    def read_until_the_writer_leaves(self):
+        # A reader that opened before any writer sees the pipe's end only once a writer has come and gone.
+        waiting = select.poll()
+        waiting.register(self.pipe, select.POLLIN)
+        while True:
+            waiting.poll()
+            try:
+                chunk = os.read(self.pipe, 65536)
+            except BlockingIOError:
+                continue
+            if not chunk:
+                return
+            self.bytes += chunk
+
+    def finish(self):
+        try:
+            os.close(os.open(f"/proc/self/fd/{self.pipe}", os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:
+            pass
+        self.thread.join()
+        os.close(self.pipe)
+        return bytes(self.bytes)
 
 
 def quarter_colors(image):
@@ -140,6 +177,60 @@ class Commands(ClientTest):
                 self.assertIn(client.returncode, (1, -(stops[-1] if stops else signal.SIGXFSZ)))
                 self.assertEqual(set(self.folder.iterdir()), before)
                 self.assertEqual(target.read_bytes(), b"earlier")
+
+    @unittest.skipIf(RUNNER, "links, owners and pipes are the native system's")
+    def test_the_clients_own_files_replace_what_the_user_had_as_the_user_had_it(self):
+        long_name = "n" * 246 + ".bmp"
+        for step in ("--save-preview", "--wia", "--print"):
+            for kind in ("link", "private file", "second name", "pipe", "long name"):
+                with self.subTest(step=step, kind=kind), tempfile.TemporaryDirectory(dir=self.folder) as folder:
+                    folder = Path(folder)
+                    name = folder / (long_name if kind == "long name" else "p.bmp")
+                    reader = self.prepare_target(kind, name)
+                    self.run_client(f"--file in.tif Preview {step} {folder / 'new.bmp'} {step} {name}")
+                    picture = (folder / "new.bmp").read_bytes()
+                    (folder / "new.bmp").unlink()
+                    self.assertEqual(self.held_as_the_user_had_it(kind, name, reader), picture)
+
+    def prepare_target(self, kind, name):
+        """Puts what the user had at the name, with earlier bytes; for a pipe, answers its reader."""
+        if kind == "link":
+            (name.parent / "real").mkdir()
+            (name.parent / "real" / name.name).write_bytes(b"earlier")
+            name.symlink_to(Path("real") / name.name)
+        elif kind == "pipe":
+            os.mkfifo(name)
+            return PipeReader(name)
+        else:
+            name.write_bytes(b"earlier")
+            if kind == "private file":
+                name.chmod(0o640)
+                if os.geteuid() == 0:
+                    os.chown(name, 1234, 1234)
+            elif kind == "second name":
+                os.link(name, name.with_name("q.bmp"))
+        return None
+
+    def held_as_the_user_had_it(self, kind, name, reader):
+        """Checks that the names are as the user had them, and answers what the file behind them holds."""
+        names = {"link": ["p.bmp", "real"], "second name": ["p.bmp", "q.bmp"]}.get(kind, [name.name])
+        self.assertEqual(sorted(path.name for path in name.parent.iterdir()), names)
+        if kind == "link":
+            self.assertEqual(os.readlink(name), "real/p.bmp")
+            self.assertEqual(os.listdir(name.parent / "real"), ["p.bmp"])
+            return (name.parent / "real/p.bmp").read_bytes()
+        if kind == "private file":
+            status = name.stat()
+            self.assertEqual(stat.S_IMODE(status.st_mode), 0o640)
+            self.assertEqual((status.st_uid, status.st_gid), (1234, 1234) if os.geteuid() == 0 else
+                             (os.geteuid(), os.getegid()))
+        elif kind == "second name":
+            self.assertTrue(name.samefile(name.with_name("q.bmp")))
+            return name.with_name("q.bmp").read_bytes()
+        elif kind == "pipe":
+            self.assertTrue(stat.S_ISFIFO(name.lstat().st_mode))
+            return reader.finish()
+        return name.read_bytes()
 
     @unittest.skipIf(RUNNER, "the file size limit would reach the runner")
     def test_a_picture_that_cannot_be_written_whole_leaves_the_file_as_it_was(self):

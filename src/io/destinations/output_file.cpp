@@ -10,6 +10,13 @@ std::optional<std::string> outputFilePath(const cCollaborator& bus)
     return platform::toNarrow(platform::textOf(bus.getParamPointer<const OLECHAR>(kParamFilePath)));
 }
 
+std::u16string resolvedOutputName(std::u16string_view name)
+{
+    const std::optional<std::string> narrow = platform::toNarrow(name);
+    const std::optional<std::string> resolved = narrow ? platform::resolvedPath(*narrow) : std::nullopt;
+    return resolved ? platform::toWide(*resolved) : std::u16string(name);
+}
+
 bool wantsDeepPixels(const cCollaborator& bus)
 {
     return bus.getParam(kParamHwBitDepth) > 8 && bus.getParamBool(kParamDeepPixelEnabled);
@@ -32,9 +39,14 @@ Status win32ToVnError(platform::SystemError error, Status fallback)
 
 Status replaceTarget(platform::TemporaryFile& written, const std::string& target)
 {
-    if (written.replace(target))
-        return kNoError;
-    return firstFailure(win32ToVnError(platform::lastError(), kFileWriteError), kFileWriteError);
+    const Status status = catchingMemoryError([&] {
+        return written.replace(target)
+                   ? kNoError
+                   : firstFailure(win32ToVnError(platform::lastError(), kFileWriteError), kFileWriteError);
+    });
+    // Memory that ran out on the way stops it as any failure does, and takes the file written beside with it.
+    written = {};
+    return status;
 }
 
 }  // namespace dravix

@@ -124,22 +124,31 @@ protected:
 
     void TearDown() override
     {
+        vortan.reset();
+        sink.reset();
         registry.reset();
         Dll::TearDown();
     }
 
+    // A session of the DLL's, started, with a sink that notes its events.
+    void startSession()
+    {
+        ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
+        sink = platform::makeComObject<RecordingSink>(vortan.get());
+        LONG cookie = 0;
+        vortan->ConnectEvents(sink.get(), &cookie);
+        vortan->Startup();
+    }
+
     const ScratchFolder folder;
     std::optional<platform::PrivateRegistry> registry;
+    ComPtr<IVortan3> vortan;
+    ComPtr<RecordingSink> sink;
 };
 
 TEST_F(DllWithFile, AJobBeyondItsAddressSpaceIsAMemoryErrorAndTheNextOneWorks)
 {
-    ComPtr<IVortan3> vortan;
-    ASSERT_EQ(platform::createInstance(CLSID_Vortan, vortan), S_OK);
-    const auto sink = platform::makeComObject<RecordingSink>(vortan.get());
-    LONG cookie = 0;
-    vortan->ConnectEvents(sink.get(), &cookie);
-    vortan->Startup();
+    ASSERT_NO_FATAL_FAILURE(startSession());
 
     const auto errorsOf = [&](auto job) {
         sink->events.clear();
@@ -166,6 +175,36 @@ TEST_F(DllWithFile, AJobBeyondItsAddressSpaceIsAMemoryErrorAndTheNextOneWorks)
     EXPECT_THAT(turn(10930), ElementsAre(kMemoryError));
     EXPECT_THAT(turn(100), IsEmpty());
     EXPECT_EQ(quarterColors(decodeBitmap(sink->lastImageFile())), "bryg");
+}
+
+// A viewer that shows the picture lets others read it, but neither write it nor take its name.
+TEST_F(DllWithFile, ASaveKeepsAHiddenFileHiddenAndLeavesAFileThatAnotherProgramHoldsOpenAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    vortan->put_FinalResolution(50);
+    const std::string path = folder / "saved.png";
+    const auto errorsOfSave = [&] {
+        sink->events.clear();
+        EXPECT_EQ(vortan->SaveToFile(UI_PNG, platform::Bstr(platform::toWide(path)).get()), S_OK);
+        return sink->codes(Event::kError);
+    };
+
+    writeFile(path, "earlier");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_THAT(errorsOfSave(), IsEmpty());
+    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    const std::vector<uint8_t> shown = readFile(path);
+    EXPECT_GT(shown.size(), 100u);
+
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    vortan->ClearError();
+    EXPECT_THAT(errorsOfSave(), ElementsAre(kFileWriteError));
+    CloseHandle(held);
+    EXPECT_TRUE(readFile(path) == shown);
+    EXPECT_THAT(folder.list(), ElementsAre("saved.png", "source.tif"));
+    vortan->Shutdown();
 }
 
 TEST_F(DllWithFile, AProgramFindsItByNamePreviewsOnTheRealTimerAndSaves)
