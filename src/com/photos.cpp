@@ -10,20 +10,21 @@ bool CVortan::hasSeveralPhotos() const
 }
 
 // A preview of one source is none of another's, so an output then scans the new source as a fresh session would. A
-// selection that the caller made is carried over; one that the engine found belongs to the old preview.
-bool CVortan::changeSource(const std::function<void()>& change)
+// selection that the caller made is carried over; one that the engine found belongs to the old preview, and so do the
+// photos found on it. The stages forget what they kept as they hear the change (SourceListener).
+void CVortan::changeSource(const std::function<void()>& change)
 {
     const ScanSource before = chosenSource(*this);
     change();
     if (chosenSource(*this) == before)
-        return false;
+        return;
     m_previewed = false;
     if (m_selectionFoundByEngine)
         m_selectionBounds = {};
     // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
     // one that has had no preview.
     fire(kParamSelectionReset);
-    return true;
+    fire(kParamDeleteAllPhotos);
 }
 
 STDMETHODIMP CVortan::get_MultiPhotoEnabled(LONG* value)

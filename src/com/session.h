@@ -398,7 +398,7 @@ private:
 
     // photos.cpp
     bool hasSeveralPhotos() const;
-    bool changeSource(const std::function<void()>& change);
+    void changeSource(const std::function<void()>& change);
 
     // device.cpp
     static BSTR copyText(const OLECHAR* text);
