@@ -240,6 +240,7 @@ void CVortan::resetScaleAndEffects()
     const double scale = getParamBool(kParamBrelScanEnabled) ? m_percentScaleDefault : kFullScalePercent;
     setParamDouble(kParamPercentScale, scale);
     setParamDouble(kParamPercentScaleDefault, scale);
+    m_scaleByCaller = m_scaleDefaultByCaller = false;
     setParam(kParamInvertColors, 0);
     setParam(kParamAutoFadedColorEnabled, 0);
 }

@@ -231,7 +231,7 @@ void TimageModel::changed(ParamKey key)
     // that is being opened only says which source it has (a scanner with nothing but a feeder turns it on): a preview
     // asked for before is of that one.
     if (m_chosenSource.heard(key, m_bus) && m_openingSource == 0)
-        m_previewRequested = false;
+        m_previewRequested = m_previewValid = false;
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);
         *request = true;
