@@ -22,15 +22,15 @@ void CVortan::changeSource(const std::function<void()>& change)
         return;
     m_previewed = false;
     fire(kParamDeleteAllPhotos);
-    // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
-    // one that has had no preview.
     forgetEngineScale();
+    // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
+    // one that has had no preview, at the default scale.
     fire(kParamSelectionReset);
     setParamDouble(kParamPercentScale, m_scaleByCaller ? scale : kFullScalePercent);
     forgetEngineSelection();
 }
 
-// The scale that the engine chose for a preview of the old source; one that the caller put stays.
+// The default scale that the engine chose for a preview of film goes with it; one that the caller put stays.
 void CVortan::forgetEngineScale()
 {
     if (!m_scaleDefaultByCaller)

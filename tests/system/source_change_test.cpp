@@ -266,6 +266,18 @@ TEST_F(SourceChange, KeepsThePercentScaleOnlyWhereTheCallerPutIt)
     }
 }
 
+// An adapter that is not ready leaves the glass chosen, and the photos found on it to choose from.
+TEST_F(SourceChange, KeepsThePhotosWhenTheAdapterRefuses)
+{
+    scanner->adapter.ready = false;
+    startFresh(Mode::kSeveralPhotos);
+    preview();
+    ASSERT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), 3);
+    vortan->put_BrelScanEnabled(1);
+    EXPECT_EQ(get(&IVortan::get_BrelScanEnabled), 0);
+    EXPECT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), 3);
+}
+
 struct Change {
     Source from, to;
     Mode mode;
