@@ -13,9 +13,7 @@ STDMETHODIMP CVortan::put_ADFEnabled(LONG value)
 
         const CMethodGuard guard(*this);
         startTimer(/*slow=*/true);
-        // The photos found on the glass do not lie on a sheet, nor those of a sheet on the glass.
-        if (changeSource([&] { setParam(kParamADFEnabled, value); }))
-            fire(kParamDeleteAllPhotos);
+        changeSource([&] { setParam(kParamADFEnabled, value); });
         // A set of pages that is broken off here never reaches its end, and no later preview would scan afresh.
         m_feederResetPending = true;
         return S_OK;

@@ -58,9 +58,18 @@ STDMETHODIMP CVortan::put_SelectionAspectLock(LONG value)
     return putKey(kGuarded, kParamSelectionAspectLock, value > 0 ? kAspectLocked : 0);
 }
 
+STDMETHODIMP CVortan::put_PercentScale(double value)
+{
+    return call(kGuarded, [&] {
+        setParamDouble(kParamPercentScale, value);
+        m_scaleByCaller = true;
+    });
+}
+
 STDMETHODIMP CVortan::put_PercentScaleDefault(double value)
 {
     return call(kGuarded, [&] {
+        m_scaleByCaller = m_scaleDefaultByCaller = true;
         setParamDouble(kParamPercentScaleDefault, value);
         m_percentScaleDefault = getParamDouble(kParamPercentScaleDefault);
         setParamDouble(kParamPercentScale, m_percentScaleDefault);

@@ -9,21 +9,44 @@ bool CVortan::hasSeveralPhotos() const
     return getParamBool(kParamMultiPhotoEnabled) && getParam(kParamNumberOfPhotos) > 1;
 }
 
-// A preview of one source is none of another's, so an output then scans the new source as a fresh session would. A
-// selection that the caller made is carried over; one that the engine found belongs to the old preview.
-bool CVortan::changeSource(const std::function<void()>& change)
+// A preview of one source is none of another's, so an output then scans the new source as a fresh session would. The
+// stages forget what they kept as they hear the change (SourceListener); this is what the session and the selection
+// map keep.
+void CVortan::changeSource(const std::function<void()>& change)
 {
     const ScanSource before = chosenSource(*this);
+    // The selection map may reset the scale as it hears the change.
+    const double scale = getParamDouble(kParamPercentScale);
     change();
     if (chosenSource(*this) == before)
-        return false;
+        return;
     m_previewed = false;
+    fire(kParamDeleteAllPhotos);
+    forgetEngineScale();
+    // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
+    // one that has had no preview, at the default scale.
+    fire(kParamSelectionReset);
+    setParamDouble(kParamPercentScale, m_scaleByCaller ? scale : kFullScalePercent);
+    forgetEngineSelection();
+}
+
+// The default scale that the engine chose for a preview of film goes with it; one that the caller put stays.
+void CVortan::forgetEngineScale()
+{
+    if (!m_scaleDefaultByCaller)
+        setParamDouble(kParamPercentScaleDefault, kFullScalePercent);
+}
+
+// A selection that the caller made is carried over, cut to fit the new bed; one that the engine found belongs to the
+// old preview, and the output then takes the whole of the new bed.
+void CVortan::forgetEngineSelection()
+{
     if (m_selectionFoundByEngine)
         m_selectionBounds = {};
-    // The selection map has carried the selection over while the old preview still held; now it maps the new bed as
-    // one that has had no preview.
-    fire(kParamSelectionReset);
-    return true;
+    if (!m_selectionBounds.isEmpty())
+        return;
+    setParam(kParamSelectionIsAuto, 0);
+    select(getParamRect(kParamDrawRect));
 }
 
 STDMETHODIMP CVortan::get_MultiPhotoEnabled(LONG* value)

@@ -93,7 +93,8 @@ public:
     PROPERTY(SelectionAspectLock, LONG)
     GET(ImageSize, double)
     KEY_PROPERTY(OutputUnits,               UNITS,  kParamOutputUnits,                  kGuarded)
-    KEY_PROPERTY(PercentScale,              double, kParamPercentScale,                 kGuarded)
+    KEY_GET(PercentScale,                   double, kParamPercentScale,                 kGuarded)
+    PUT(PercentScale, double)
     KEY_GET(PercentScaleDefault,            double, kParamPercentScaleDefault,          kGuarded)
     PUT(PercentScaleDefault, double)
     KEY_GET(FinalResolution,                LONG,   kParamFinalResolution,              kGuarded)
@@ -398,7 +399,9 @@ private:
 
     // photos.cpp
     bool hasSeveralPhotos() const;
-    bool changeSource(const std::function<void()>& change);
+    void changeSource(const std::function<void()>& change);
+    void forgetEngineScale();
+    void forgetEngineSelection();
 
     // device.cpp
     static BSTR copyText(const OLECHAR* text);
@@ -438,6 +441,9 @@ private:
     LONG m_trackingRect = 0;
     bool m_lockScannerSelection = false;
     double m_percentScaleDefault = 300.0;
+    // The caller has put the percent scale, or its default, since the engine last set them for a preview.
+    bool m_scaleByCaller = false;
+    bool m_scaleDefaultByCaller = false;
 
     LONG m_feederPageCount = 1;
     LONG m_feederPage = 1;

@@ -125,7 +125,6 @@ STDMETHODIMP CVortan::put_BrelScanEnabled(LONG value)
             setParam(kParamBrelScanEnabled, value);
             setParam(kParamPhotoNegativeEnabled, 0);
         });
-        fire(kParamDeleteAllPhotos);
     });
 }
 
@@ -135,8 +134,7 @@ STDMETHODIMP CVortan::put_PhotoNegativeEnabled(LONG value)
         if (isBusy() || holdsForPages())
             return;
         // The frames of slides are not those of negatives.
-        if (changeSource([&] { setParam(kParamPhotoNegativeEnabled, value); }))
-            fire(kParamDeleteAllPhotos);
+        changeSource([&] { setParam(kParamPhotoNegativeEnabled, value); });
         applyPreferences();
     });
 }
@@ -242,6 +240,7 @@ void CVortan::resetScaleAndEffects()
     const double scale = getParamBool(kParamBrelScanEnabled) ? m_percentScaleDefault : kFullScalePercent;
     setParamDouble(kParamPercentScale, scale);
     setParamDouble(kParamPercentScaleDefault, scale);
+    m_scaleByCaller = m_scaleDefaultByCaller = false;
     setParam(kParamInvertColors, 0);
     setParam(kParamAutoFadedColorEnabled, 0);
 }

@@ -57,9 +57,11 @@ void TimageModel::registerKeys()
     listenToRecordEvents(self);
     for (ParamKey key : kToneKeys)
         self.listen(key);
-    for (ParamKey key : kLayoutKeys)
-        self.listen(key);
-    self.listen({kParamADFEnabled, kParamBrelScanEnabled});
+    for (ParamKey key : kLayoutKeys) {
+        if (!isSourceKey(key))
+            self.listen(key);
+    }
+    m_chosenSource.listen(self);
 }
 
 bool* TimageModel::flagFor(ParamKey key)
@@ -228,9 +230,8 @@ void TimageModel::changed(ParamKey key)
     // A preview of one source is none of another's, and changes of the settings no longer call for one. The device
     // that is being opened only says which source it has (a scanner with nothing but a feeder turns it on): a preview
     // asked for before is of that one.
-    if ((key == kParamADFEnabled || key == kParamBrelScanEnabled || key == kParamPhotoNegativeEnabled) &&
-        m_chosenSource.changed(m_bus) && m_openingSource == 0)
-        m_previewRequested = false;
+    if (m_chosenSource.heard(key, m_bus) && m_openingSource == 0)
+        m_previewRequested = m_previewValid = false;
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);
         *request = true;

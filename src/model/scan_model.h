@@ -232,7 +232,7 @@ private:
     bool m_profileLoaded = false;  // a profile has set the controls, and no analysis may overrule it
     bool m_previewValid = false;
     bool m_previewRequested = false;  // ever, of the source chosen
-    SourceWatch m_chosenSource;       // that m_previewRequested is of
+    SourceListener m_chosenSource;    // that m_previewRequested is of
 
     TregionSettings m_region;
     PhotoTable<TregionSettings> m_regions;

@@ -12,8 +12,8 @@ TpageAnalysis::TpageAnalysis(cParamRoot* root) : TransformSW(root), m_autoCrop(r
     listen({kParamAutoStraightenEnabled, kParamRunStarted, kParamRunFinished, kParamPreview, kParamZoom,
             kParamPublishScanArea});
     listenToRecordEvents(*this);
-    listenSync({kParamBrelScanEnabled, kParamLidLevel});
-    listen({kParamADFEnabled, kParamPhotoNegativeEnabled});
+    listenSync(kParamLidLevel);
+    m_source.listenSync(*this);
 }
 
 ParamValue TpageAnalysis::get(ParamKey key)
@@ -42,6 +42,10 @@ void TpageAnalysis::set(ParamKey key, ParamValue value)
 
 void TpageAnalysis::changed(ParamKey key)
 {
+    if (key == kParamBrelScanEnabled)
+        m_bypass = !isAnalysisWanted();
+    if (m_source.heard(key, *this))
+        return forgetSource();
     switch (key) {
     case kParamAutoStraightenEnabled:
         if (!isStraighteningOn(*this))
@@ -64,12 +68,6 @@ void TpageAnalysis::changed(ParamKey key)
         break;
     case kParamRunFinished: onRunFinished(); break;
     case kParamPublishScanArea: onOutputComing(); break;
-    case kParamBrelScanEnabled:
-        m_bypass = !isAnalysisWanted();
-        followSource();
-        break;
-    case kParamADFEnabled:
-    case kParamPhotoNegativeEnabled: followSource(); break;
     case kParamLidLevel: m_lidLevel = saturateTo<uint8_t>(getParam(key)); break;
     case kParamClearRecords:
         m_cropRect = {};
@@ -83,10 +81,8 @@ void TpageAnalysis::changed(ParamKey key)
 }
 
 // A result stands until a new job, but the crop and the photos found on one source are not to be cut from another.
-void TpageAnalysis::followSource()
+void TpageAnalysis::forgetSource()
 {
-    if (!m_source.changed(*this))
-        return;
     clearRectangles();
     m_skew = 0;
     m_photos.clearRegions();

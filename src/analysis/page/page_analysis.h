@@ -49,7 +49,7 @@ private:
     bool isAnalysisWanted() const;
     void analyseComingPass(bool analyse);
     void clearRectangles() { m_cropRect = m_imageRect = {}; }
-    void followSource();
+    void forgetSource();
     void onRunFinished();
     void onOutputComing();
     void computeResultIfDue();
@@ -75,8 +75,8 @@ private:
     bool m_analysePass = false;
     std::optional<Pass> m_pass;
 
-    SourceWatch m_source;  // that the results below were found on
-    Trect m_cropRect;      // 1/300 inch, from the corner of the scan
+    SourceListener m_source;  // that the results below were found on
+    Trect m_cropRect;         // 1/300 inch, from the corner of the scan
     Trect m_imageRect;
     double m_skew = 0;  // degrees
     PhotoLists m_photos;

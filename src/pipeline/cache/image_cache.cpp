@@ -23,7 +23,8 @@ TnoRescanCache::TnoRescanCache(cParamRoot* root) : TransformSW(root)
              kParamCachedSelection});
     listen({kParamUnzoomed, kParamZoomed, kParamRunStarted, kParamCacheStoreRecord, kParamClearRecords,
             kParamPhotosDone, kParamCacheValueA, kParamPublishScanArea, kParamLastError, kParamCacheValueB,
-            kParamHwAdfFlag, kParamRunUntilIdle, kParamADFEnabled, kParamBrelScanEnabled, kParamPhotoNegativeEnabled});
+            kParamHwAdfFlag, kParamRunUntilIdle});
+    m_source.listen(*this);
 }
 
 ParamValue TnoRescanCache::get(ParamKey key)
@@ -63,6 +64,8 @@ void TnoRescanCache::set(ParamKey key, ParamValue value)
 
 void TnoRescanCache::changed(ParamKey key)
 {
+    if (m_source.heard(key, *this))
+        return forgetSource();
     switch (key) {
     case kParamUnzoomed: onUnzoomed(); break;
     case kParamZoomed: onZoomed(); break;
@@ -81,9 +84,6 @@ void TnoRescanCache::changed(ParamKey key)
     case kParamLastError: onLastError(); break;
     case kParamHwAdfFlag: m_adfFlag = getParamBool(key); break;
     case kParamRunUntilIdle: m_runUntilIdle = true; break;
-    case kParamADFEnabled:
-    case kParamBrelScanEnabled:
-    case kParamPhotoNegativeEnabled: followSource(); break;
     default: break;
     }
 }
@@ -143,9 +143,12 @@ void TnoRescanCache::onLastError()
 // kept from the old one would be handed over as the new one's. What the old source's zoom left is of no use either.
 void TnoRescanCache::followSource()
 {
-    if (!m_source.changed(*this))
-        return;
+    if (m_source.changed(*this))
+        forgetSource();
+}
 
+void TnoRescanCache::forgetSource()
+{
     forgetPages();
     release();
     m_zoomed = m_runUntilIdle = false;

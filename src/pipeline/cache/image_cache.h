@@ -48,6 +48,7 @@ private:
     void onNewJob();
     void onLastError();
     void followSource();
+    void forgetSource();
     bool holdsChosenSource() const { return m_image && m_source.source() == chosenSource(*this); }
     void prepareOutput();
     void preparePhotoOutput();
@@ -84,8 +85,8 @@ private:
 
     Mode m_mode = kCachePassThrough;
     bool m_active = false;
-    CachedImage m_image;   // complete, cut and straightened; or empty
-    SourceWatch m_source;  // that of everything kept: the image, the pages, the photos still to come
+    CachedImage m_image;      // complete, cut and straightened; or empty
+    SourceListener m_source;  // that of everything kept: the image, the pages, the photos still to come
 
     Pass m_pass = Pass::kThrough;
     CachedImage m_recording;  // while the lines pass

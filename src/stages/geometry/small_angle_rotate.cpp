@@ -44,8 +44,8 @@ BilinearTurn turnAboutCentre(const TimageFormat& format, double degrees, Tpoint 
 TsmallAngleRotate::TsmallAngleRotate(cParamRoot* root) : TwholeImageStage(root)
 {
     provide({kParamSkewAngle, kParamSkewEnabled, kParamSkewExtra, kParamSkewChanged});
-    listen({kParamResetRotation, kParamPreview, kParamPublishScanArea, kParamMirror, kParamResetMirror,
-            kParamADFEnabled, kParamBrelScanEnabled, kParamPhotoNegativeEnabled});
+    listen({kParamResetRotation, kParamPreview, kParamPublishScanArea, kParamMirror, kParamResetMirror});
+    m_source.listen(*this);
     listenToRecordEvents(*this);
 }
 
@@ -74,19 +74,17 @@ void TsmallAngleRotate::set(ParamKey key, ParamValue value)
 
 void TsmallAngleRotate::changed(ParamKey key)
 {
+    // A photo's skew on one source says nothing of what lies on another.
+    if (m_source.heard(key, *this)) {
+        m_settings = {.mirrored = m_settings.mirrored};
+        return;
+    }
     switch (key) {
     case kParamResetRotation:
     case kParamPreview: m_settings = {}; break;
     case kParamPublishScanArea: m_settings.useExtra = m_settings.extraAngle != 0; break;
     case kParamMirror:
     case kParamResetMirror: followMirror(); break;
-    case kParamADFEnabled:
-    case kParamBrelScanEnabled:
-    case kParamPhotoNegativeEnabled:
-        // A photo's skew on one source says nothing of what lies on another.
-        if (m_source.changed(*this))
-            m_settings = {.mirrored = m_settings.mirrored};
-        break;
     default:
         if (m_records.handle(*this, key, m_settings))
             fire({kParamSkewAngle, kParamSkewExtra});

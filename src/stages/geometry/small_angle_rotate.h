@@ -32,7 +32,7 @@ private:
 
     void followMirror();
 
-    SourceWatch m_source;  // that the angles were measured on
+    SourceListener m_source;  // that the angles were measured on
     Settings m_settings;
     PhotoTable<Settings> m_records;
     BilinearTurn m_turn;
