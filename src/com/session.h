@@ -280,6 +280,7 @@ private:
         kDeferLoadProfile,
         kDeferLoadPreferences,
         kDeferResetControls,
+        kDeferADFEnabled,
     };
 
     // What the latest header promised an image-acquisition caller, and how much of it has been sent.

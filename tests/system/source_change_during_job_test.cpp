@@ -1,0 +1,157 @@
+// A switch between the glass and the feeder, asked for from a sink while a job runs, waits for the job's end: the job
+// delivers the whole picture of the source that it began with, as it would have without the switch, and the switch
+// comes after it.
+#include <ostream>
+
+#include "platform/printer.h"
+#include "system/support/session_test.h"
+
+namespace dravix::test {
+namespace {
+
+using simulated::Color;
+using simulated::Scene;
+
+enum class Mode { kAutoCrop, kStraighten, kSeveralPhotos, kPlain };
+enum class Job { kBmpSave, kKitSave, kPrint, kHandOver, kPreview };
+
+constexpr LONG kOutputDpi = 50;
+constexpr int kSheets = 3;
+constexpr LONG kSwitchAtPercent = 40;
+
+simulated::Picture flat(Color color, int32_t width, int32_t height)
+{
+    return {width, height, 300, [color](int32_t, int32_t) { return toPixel(color); }};
+}
+
+// Two turned photos: something for each mode to find, cut and straighten.
+Scene twoPhotos(int32_t height, Color color)
+{
+    return Scene{2550, height, simulated::kLidColor, {}}
+        .lay(flat(color, 1600, 1000), 1200, 800, 3)
+        .lay(flat(color, 900, 1200), 1500, 2300, -4);
+}
+
+struct Row {
+    bool fromFeeder;
+    Mode mode;
+    Job job;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << (row.fromFeeder ? "feeder" : "glass") << " mode " << static_cast<int>(row.mode) << " job "
+         << static_cast<int>(row.job);
+}
+
+class SourceChangeDuringJob : public SessionTest, public ::testing::WithParamInterface<Row> {
+protected:
+    SourceChangeDuringJob()
+    {
+        scanner->bed = twoPhotos(3510, {0.6f, 0.03f, 0.03f});
+        // Lines come a few at a time, so that the job is seen to progress.
+        scanner->electronics.linesPerRead = 40;
+    }
+
+    void startFresh()
+    {
+        const Mode mode = GetParam().mode;
+        scanner->feeder.sheets.assign(kSheets, {twoPhotos(3300, {0.03f, 0.6f, 0.03f})});
+        start();
+        vortan->put_FinalResolution(kOutputDpi);
+        vortan->put_AutoCropEnabled(mode == Mode::kAutoCrop);
+        vortan->put_AutoStraightenEnabled(mode == Mode::kStraighten);
+        photos->put_MultiPhotoEnabled(mode == Mode::kSeveralPhotos);
+        vortan->put_ADFEnabled(GetParam().fromFeeder);
+        settle();
+    }
+
+    // What the job delivered: the picture saved, handed over or previewed, or each page printed.
+    std::vector<Image> runJob()
+    {
+        switch (GetParam().job) {
+        case Job::kBmpSave: return {saveTo(UI_BMP)};
+        case Job::kKitSave: return {saveTo(UI_TIFF)};
+        case Job::kHandOver: EXPECT_EQ(vortan->SaveToWIA(), S_OK); return {received()};
+        case Job::kPreview: preview(); return {received()};
+        case Job::kPrint: return print();
+        }
+        return {};
+    }
+
+    Image saveTo(UI_FILE_FORMAT format)
+    {
+        EXPECT_EQ(saveAs("saved", format), S_OK);
+        return readPicture(folder / "saved");
+    }
+
+    std::vector<Image> print()
+    {
+        std::vector<Image> pages;
+        const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto& page) {
+            if (call == platform::SpoolerCall::kEndPage)
+                pages.push_back(pictureOf(page));
+            return pages.size() > kSheets ? platform::kSpoolerError : platform::kSpoolerDone;
+        });
+        EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+        return pages;
+    }
+};
+
+TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOldSource)
+{
+    const bool fromFeeder = GetParam().fromFeeder;
+    startFresh();
+    const std::vector<Image> unswitched = runJob();
+    const size_t sheetsLeft = scanner->feeder.sheets.size();
+    ASSERT_THAT(errors(), ::testing::IsEmpty());
+
+    startFresh();
+    std::optional<HRESULT> answer;
+    sink->react = [&](const Event& event) {
+        if (!answer && event.kind == Event::kImage && event.percent >= kSwitchAtPercent)
+            answer = vortan->put_ADFEnabled(!fromFeeder);
+        return S_OK;
+    };
+    const std::vector<Image> switched = runJob();
+    sink->react = nullptr;
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, S_OK);
+    EXPECT_THAT(errors(), ::testing::IsEmpty());
+    EXPECT_EQ(scanner->feeder.sheets.size(), sheetsLeft);
+    ASSERT_EQ(switched.size(), unswitched.size());
+    for (size_t picture = 0; picture < switched.size(); ++picture) {
+        EXPECT_EQ(switched[picture].width(), unswitched[picture].width());
+        EXPECT_EQ(switched[picture].height(), unswitched[picture].height());
+        EXPECT_TRUE(switched[picture].bytes == unswitched[picture].bytes);
+    }
+
+    settle();
+    EXPECT_EQ(get(&IVortan2::get_ADFEnabled), !fromFeeder);
+}
+
+std::vector<Row> everyRow()
+{
+    std::vector<Row> rows;
+    for (const bool fromFeeder : {false, true}) {
+        for (const Mode mode : {Mode::kAutoCrop, Mode::kStraighten, Mode::kSeveralPhotos, Mode::kPlain}) {
+            for (const Job job : {Job::kBmpSave, Job::kKitSave, Job::kPrint, Job::kHandOver, Job::kPreview})
+                rows.push_back({fromFeeder, mode, job});
+        }
+    }
+    return rows;
+}
+
+std::string rowName(const ::testing::TestParamInfo<Row>& info)
+{
+    constexpr const char* kModes[] = {"AutoCrop", "Straighten", "SeveralPhotos", "Plain"};
+    constexpr const char* kJobs[] = {"BmpSave", "KitSave", "Print", "HandOver", "Preview"};
+    const Row& row = info.param;
+    return std::string(row.fromFeeder ? "FeederToGlass" : "GlassToFeeder") + kModes[static_cast<int>(row.mode)] +
+           kJobs[static_cast<int>(row.job)];
+}
+
+INSTANTIATE_TEST_SUITE_P(, SourceChangeDuringJob, ::testing::ValuesIn(everyRow()), rowName);
+
+}  // namespace
+}  // namespace dravix::test
