@@ -1,6 +1,7 @@
 // A switch between the glass and the feeder, asked for from a sink while a job runs, waits for the job's end: the job
 // delivers the whole picture of the source that it began with, as it would have without the switch, and the switch
-// comes after it.
+// comes after it. A call that takes the cached image away in mid-job ends the job with an error, and a save then keeps
+// the file that was there.
 #include <ostream>
 
 #include "platform/printer.h"
@@ -17,7 +18,7 @@ enum class Job { kBmpSave, kKitSave, kPrint, kHandOver, kPreview };
 
 constexpr LONG kOutputDpi = 50;
 constexpr int kSheets = 3;
-constexpr LONG kSwitchAtPercent = 40;
+constexpr LONG kHalfwayPercent = 40;
 
 simulated::Picture flat(Color color, int32_t width, int32_t height)
 {
@@ -33,20 +34,21 @@ Scene twoPhotos(int32_t height, Color color)
 }
 
 struct Row {
-    bool fromFeeder;
+    bool feeder;  // the job's source; else the glass
     Mode mode;
     Job job;
+    bool previewed = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out)
 {
-    *out << (row.fromFeeder ? "feeder" : "glass") << " mode " << static_cast<int>(row.mode) << " job "
-         << static_cast<int>(row.job);
+    *out << (row.feeder ? "feeder" : "glass") << " mode " << static_cast<int>(row.mode) << " job "
+         << static_cast<int>(row.job) << (row.previewed ? " previewed" : "");
 }
 
-class SourceChangeDuringJob : public SessionTest, public ::testing::WithParamInterface<Row> {
+class JobInterrupted : public SessionTest, public ::testing::WithParamInterface<Row> {
 protected:
-    SourceChangeDuringJob()
+    JobInterrupted()
     {
         scanner->bed = twoPhotos(3510, {0.6f, 0.03f, 0.03f});
         // Lines come a few at a time, so that the job is seen to progress.
@@ -62,7 +64,7 @@ protected:
         vortan->put_AutoCropEnabled(mode == Mode::kAutoCrop);
         vortan->put_AutoStraightenEnabled(mode == Mode::kStraighten);
         photos->put_MultiPhotoEnabled(mode == Mode::kSeveralPhotos);
-        vortan->put_ADFEnabled(GetParam().fromFeeder);
+        vortan->put_ADFEnabled(GetParam().feeder);
         settle();
     }
 
@@ -79,10 +81,11 @@ protected:
         return {};
     }
 
+    // Nothing when the save failed.
     Image saveTo(UI_FILE_FORMAT format)
     {
         EXPECT_EQ(saveAs("saved", format), S_OK);
-        return readPicture(folder / "saved");
+        return errors().empty() ? readPicture(folder / "saved") : Image{};
     }
 
     std::vector<Image> print()
@@ -96,11 +99,25 @@ protected:
         EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
         return pages;
     }
+
+    // From the first progress event at or past the middle of the job.
+    void callHalfway(const std::function<void()>& call)
+    {
+        sink->react = [this, call, called = false](const Event& event) mutable {
+            if (!called && event.kind == Event::kImage && event.percent >= kHalfwayPercent) {
+                called = true;
+                call();
+            }
+            return S_OK;
+        };
+    }
 };
+
+using SourceChangeDuringJob = JobInterrupted;
 
 TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOldSource)
 {
-    const bool fromFeeder = GetParam().fromFeeder;
+    const bool fromFeeder = GetParam().feeder;
     startFresh();
     const std::vector<Image> unswitched = runJob();
     const size_t sheetsLeft = scanner->feeder.sheets.size();
@@ -108,11 +125,7 @@ TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOld
 
     startFresh();
     std::optional<HRESULT> answer;
-    sink->react = [&](const Event& event) {
-        if (!answer && event.kind == Event::kImage && event.percent >= kSwitchAtPercent)
-            answer = vortan->put_ADFEnabled(!fromFeeder);
-        return S_OK;
-    };
+    callHalfway([&] { answer = vortan->put_ADFEnabled(!fromFeeder); });
     const std::vector<Image> switched = runJob();
     sink->react = nullptr;
     ASSERT_TRUE(answer);
@@ -133,10 +146,10 @@ TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOld
 std::vector<Row> everyRow()
 {
     std::vector<Row> rows;
-    for (const bool fromFeeder : {false, true}) {
+    for (const bool feeder : {false, true}) {
         for (const Mode mode : {Mode::kAutoCrop, Mode::kStraighten, Mode::kSeveralPhotos, Mode::kPlain}) {
             for (const Job job : {Job::kBmpSave, Job::kKitSave, Job::kPrint, Job::kHandOver, Job::kPreview})
-                rows.push_back({fromFeeder, mode, job});
+                rows.push_back({feeder, mode, job});
         }
     }
     return rows;
@@ -147,11 +160,61 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
     constexpr const char* kModes[] = {"AutoCrop", "Straighten", "SeveralPhotos", "Plain"};
     constexpr const char* kJobs[] = {"BmpSave", "KitSave", "Print", "HandOver", "Preview"};
     const Row& row = info.param;
-    return std::string(row.fromFeeder ? "FeederToGlass" : "GlassToFeeder") + kModes[static_cast<int>(row.mode)] +
+    return std::string(row.feeder ? "FeederToGlass" : "GlassToFeeder") + kModes[static_cast<int>(row.mode)] +
            kJobs[static_cast<int>(row.job)];
 }
 
 INSTANTIATE_TEST_SUITE_P(, SourceChangeDuringJob, ::testing::ValuesIn(everyRow()), rowName);
+
+// Restoring the defaults starts a new job, which drops the cached image. A job that the image was serving, or was to
+// serve once recorded, then has no more lines to give: it ends with an error, and a save keeps the earlier file, rather
+// than pass the lines that came for the whole picture. One that does not depend on the image comes whole.
+using NewJobDuringJob = JobInterrupted;
+
+TEST_P(NewJobDuringJob, EndsItWithAnErrorOrLeavesItWhole)
+{
+    const auto previewFirst = [&] {
+        startFresh();
+        if (GetParam().previewed)
+            preview();
+    };
+    previewFirst();
+    const std::vector<Image> whole = runJob();
+    ASSERT_THAT(errors(), ::testing::IsEmpty());
+
+    previewFirst();
+    const std::vector<uint8_t> earlier(1000, 0xA5);
+    writeFile(folder / "saved", earlier);
+    callHalfway([&] { vortan->put_CopyScanEnabled(0); });
+    const std::vector<Image> cut = runJob();
+    sink->react = nullptr;
+    if (errors().empty()) {
+        ASSERT_EQ(cut.size(), whole.size());
+        for (size_t picture = 0; picture < cut.size(); ++picture)
+            EXPECT_TRUE(cut[picture].bytes == whole[picture].bytes);
+    } else {
+        EXPECT_THAT(errors(), ::testing::ElementsAre(kUserCancel));
+        if (GetParam().job == Job::kBmpSave || GetParam().job == Job::kKitSave) {
+            EXPECT_TRUE(readFile(folder / "saved") == earlier);
+        }
+    }
+}
+
+std::vector<Row> outputsFromTheCache()
+{
+    std::vector<Row> rows;
+    // Recorded at its open, unpreviewed; or cut from the preview of a fed sheet, which cannot be scanned again.
+    for (const auto& [feeder, mode] : {std::pair{false, Mode::kStraighten},
+                                       {false, Mode::kAutoCrop},
+                                       {true, Mode::kStraighten},
+                                       {true, Mode::kPlain}}) {
+        for (const Job job : {Job::kBmpSave, Job::kKitSave, Job::kPrint, Job::kHandOver})
+            rows.push_back({feeder, mode, job, feeder});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(, NewJobDuringJob, ::testing::ValuesIn(outputsFromTheCache()));
 
 }  // namespace
 }  // namespace dravix::test
