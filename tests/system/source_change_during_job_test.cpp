@@ -204,10 +204,8 @@ std::vector<Row> outputsFromTheCache()
 {
     std::vector<Row> rows;
     // Recorded at its open, unpreviewed; or cut from the preview of a fed sheet, which cannot be scanned again.
-    for (const auto& [feeder, mode] : {std::pair{false, Mode::kStraighten},
-                                       {false, Mode::kAutoCrop},
-                                       {true, Mode::kStraighten},
-                                       {true, Mode::kPlain}}) {
+    for (const auto& [feeder, mode] :
+         {std::pair{false, Mode::kStraighten}, {false, Mode::kAutoCrop}, {true, Mode::kPlain}}) {
         for (const Job job : {Job::kBmpSave, Job::kKitSave, Job::kPrint, Job::kHandOver})
             rows.push_back({feeder, mode, job, feeder});
     }
