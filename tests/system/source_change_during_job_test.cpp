@@ -4,7 +4,6 @@
 // the file that was there.
 #include <ostream>
 
-#include "platform/printer.h"
 #include "system/support/session_test.h"
 
 namespace dravix::test {
@@ -76,7 +75,7 @@ protected:
         case Job::kKitSave: return {saveTo(UI_TIFF)};
         case Job::kHandOver: EXPECT_EQ(vortan->SaveToWIA(), S_OK); return {received()};
         case Job::kPreview: preview(); return {received()};
-        case Job::kPrint: return print();
+        case Job::kPrint: return print(kSheets);
         }
         return {};
     }
@@ -86,18 +85,6 @@ protected:
     {
         EXPECT_EQ(saveAs("saved", format), S_OK);
         return errors().empty() ? readPicture(folder / "saved") : Image{};
-    }
-
-    std::vector<Image> print()
-    {
-        std::vector<Image> pages;
-        const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto& page) {
-            if (call == platform::SpoolerCall::kEndPage)
-                pages.push_back(pictureOf(page));
-            return pages.size() > kSheets ? platform::kSpoolerError : platform::kSpoolerDone;
-        });
-        EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
-        return pages;
     }
 
     // From the first progress event at or past the middle of the job.
