@@ -1,7 +1,7 @@
 // A switch between the glass and the feeder, asked for from a sink while a job runs, waits for the job's end: the job
 // delivers the whole picture of the source that it began with, as it would have without the switch, and the switch
-// comes after it. A call that takes the cached image away in mid-job ends the job with an error, and a save then keeps
-// the file that was there.
+// comes after it. The film adapter's switch does nothing while the engine is busy. A call that takes the cached image
+// away in mid-job ends the job with an error, and a save then keeps the file that was there.
 #include <ostream>
 
 #include "system/support/session_test.h"
@@ -37,12 +37,13 @@ struct Row {
     Mode mode;
     Job job;
     bool previewed = false;
+    bool toFilm = false;  // the switch asked for is to the film adapter; else to the other of the glass and the feeder
 };
 
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << (row.feeder ? "feeder" : "glass") << " mode " << static_cast<int>(row.mode) << " job "
-         << static_cast<int>(row.job) << (row.previewed ? " previewed" : "");
+         << static_cast<int>(row.job) << (row.previewed ? " previewed" : "") << (row.toFilm ? " to film" : "");
 }
 
 class JobInterrupted : public SessionTest, public ::testing::WithParamInterface<Row> {
@@ -104,7 +105,7 @@ using SourceChangeDuringJob = JobInterrupted;
 
 TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOldSource)
 {
-    const bool fromFeeder = GetParam().feeder;
+    const auto [fromFeeder, mode, job, previewed, toFilm] = GetParam();
     startFresh();
     const std::vector<Image> unswitched = runJob();
     const size_t sheetsLeft = scanner->feeder.sheets.size();
@@ -112,7 +113,7 @@ TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOld
 
     startFresh();
     std::optional<HRESULT> answer;
-    callHalfway([&] { answer = vortan->put_ADFEnabled(!fromFeeder); });
+    callHalfway([&] { answer = toFilm ? vortan->put_BrelScanEnabled(1) : vortan->put_ADFEnabled(!fromFeeder); });
     const std::vector<Image> switched = runJob();
     sink->react = nullptr;
     ASSERT_TRUE(answer);
@@ -127,7 +128,8 @@ TEST_P(SourceChangeDuringJob, WaitsForTheJobWhichDeliversTheWholePictureOfTheOld
     }
 
     settle();
-    EXPECT_EQ(get(&IVortan2::get_ADFEnabled), !fromFeeder);
+    EXPECT_EQ(get(&IVortan2::get_ADFEnabled), toFilm ? fromFeeder : !fromFeeder);
+    EXPECT_FALSE(get(&IVortan::get_BrelScanEnabled));
 }
 
 std::vector<Row> everyRow()
@@ -139,6 +141,10 @@ std::vector<Row> everyRow()
                 rows.push_back({feeder, mode, job});
         }
     }
+    for (const Mode mode : {Mode::kAutoCrop, Mode::kStraighten, Mode::kSeveralPhotos, Mode::kPlain}) {
+        for (const Job job : {Job::kBmpSave, Job::kPreview})
+            rows.push_back({false, mode, job, false, true});
+    }
     return rows;
 }
 
@@ -147,8 +153,8 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
     constexpr const char* kModes[] = {"AutoCrop", "Straighten", "SeveralPhotos", "Plain"};
     constexpr const char* kJobs[] = {"BmpSave", "KitSave", "Print", "HandOver", "Preview"};
     const Row& row = info.param;
-    return std::string(row.feeder ? "FeederToGlass" : "GlassToFeeder") + kModes[static_cast<int>(row.mode)] +
-           kJobs[static_cast<int>(row.job)];
+    const char* change = row.toFilm ? "GlassToFilm" : row.feeder ? "FeederToGlass" : "GlassToFeeder";
+    return std::string(change) + kModes[static_cast<int>(row.mode)] + kJobs[static_cast<int>(row.job)];
 }
 
 INSTANTIATE_TEST_SUITE_P(, SourceChangeDuringJob, ::testing::ValuesIn(everyRow()), rowName);
