@@ -2,6 +2,8 @@
 // delivers the whole picture of the source that it began with, as it would have without the switch, and the switch
 // comes after it. The film adapter's switch does nothing while the engine is busy. A call that takes the cached image
 // away in mid-job ends the job with an error, and a save then keeps the file that was there.
+#include <functional>
+#include <optional>
 #include <ostream>
 
 #include "system/support/session_test.h"
