@@ -30,6 +30,7 @@ void CVortan::replayDeferredCommand()
     case kDeferLoadProfile: applyProfile(); break;
     case kDeferLoadPreferences: applyPreferences(); break;
     case kDeferResetControls: ResetControls(); break;
+    case kDeferADFEnabled: put_ADFEnabled(m_deferredArgument); break;
     }
     m_deferredCommand = kDeferNothing;
     m_deferredArgument = 0;

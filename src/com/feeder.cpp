@@ -10,6 +10,9 @@ STDMETHODIMP CVortan::put_ADFEnabled(LONG value)
         const bool hasNoFlatbed = getParam(kParamHWScannerType) == VN_SCROLL_FED;
         if ((hasNoFlatbed && !value) || !getParamBool(kParamADFAvailable))
             return S_FALSE;
+        // A job under way, or a set of pages, goes on with the source it began with: the switch waits for its end.
+        if ((value != 0) != getParamBool(kParamADFEnabled) && deferIfBusy(kDeferADFEnabled, value))
+            return S_OK;
 
         const CMethodGuard guard(*this);
         startTimer(/*slow=*/true);

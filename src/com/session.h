@@ -281,6 +281,7 @@ private:
         kDeferLoadProfile,
         kDeferLoadPreferences,
         kDeferResetControls,
+        kDeferADFEnabled,
     };
 
     // What the latest header promised an image-acquisition caller, and how much of it has been sent.

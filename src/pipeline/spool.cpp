@@ -130,8 +130,7 @@ Status TcacheSpool::pull(int& lines, TstripBuf& strip)
         return Transform::pull(lines, strip);
     if (m_recording)
         return record(lines, strip);
-    replay(lines, strip);
-    return kNoError;
+    return replay(lines, strip);
 }
 
 // A recording that fails or ends early stays, but the next pass records anew.
@@ -150,12 +149,19 @@ Status TcacheSpool::record(int& lines, TstripBuf& strip)
     return kNoError;
 }
 
-void TcacheSpool::replay(int& lines, TstripBuf& strip)
+// Only whole recordings are replayed. One that a reset has taken away in mid-pass leaves the preview short, which must
+// not pass for the whole.
+Status TcacheSpool::replay(int& lines, TstripBuf& strip)
 {
+    if (m_passSlot->lines < m_outFormat.m_height && m_linesDone < m_outFormat.m_height) {
+        lines = 0;
+        return kUserCancel;
+    }
     lines = std::clamp(m_passSlot->lines - m_linesDone, 0, lines);
     if (lines > 0)
         std::ranges::copy(m_passSlot->rows().bytes(m_linesDone, lines), strip.bytes(0, lines).begin());
     m_linesDone += lines;
+    return kNoError;
 }
 
 Status TcacheSpool::close()

@@ -39,7 +39,7 @@ private:
     void resetIn(ResetMode mode);
     Status startRecording();
     Status record(int& lines, TstripBuf& strip);
-    void replay(int& lines, TstripBuf& strip);
+    Status replay(int& lines, TstripBuf& strip);
 
     Recording m_unzoomed;
     Recording m_zoomed;

@@ -120,6 +120,23 @@ TEST_F(Spool, ForgetsAPassThatWasCutShort)
     EXPECT_EQ(runPass(stage).bytes, source.image.bytes);
 }
 
+TEST_F(Spool, EndsAReplayThatAResetCutsShortWithAnErrorAndThenRecordsAnew)
+{
+    const Image first = runPass(stage);
+    ASSERT_EQ(stage.open(), kNoError);
+    TstripBuf strip(stage.getOutputFormat());
+    int lines = 5;
+    ASSERT_TRUE(strip.alloc(lines));
+    ASSERT_EQ(stage.pull(lines, strip), kNoError);
+    bus.fire(kParamCacheSpoolReset);
+    EXPECT_EQ(stage.pull(lines, strip), kUserCancel);
+    EXPECT_EQ(lines, 0);
+    stage.close();
+
+    EXPECT_EQ(runPass(stage).bytes, first.bytes);
+    EXPECT_EQ(source.opens, 2);
+}
+
 TEST_F(Spool, ReportsARefusedMappingOnceAndThenDoesWithout)
 {
     platform::MemoryLimit limit;

@@ -330,7 +330,8 @@ protected:
     }
 };
 
-// What a sink does from an event that it is sent while a run's chain is being built: each calls the run off.
+// What a sink does from an event that it is sent while a run's chain is being built: a turn calls the run off, and a
+// switch to the feeder waits for the run's end.
 enum class SinkCall { kFeeder, kTurn };
 
 struct MediumSwitch {
@@ -340,8 +341,9 @@ struct MediumSwitch {
 
 // A run whose tone stages change medium as it starts: the sink switches the medium from an event sent inside a step,
 // where the chain is left as it is, so the next run's start replaces the stages of the chain that it has just closed.
-// The new stages send notices as they are made, and from one of them the sink calls that run off: it is closed once
-// its chain is whole, and nothing of it is opened afterwards, neither an image nor a sheet of the feeder.
+// The new stages send notices as they are made, and from one of them the sink turns the picture, which calls that run
+// off: it is closed once its chain is whole, and nothing of it is opened afterwards, neither an image nor a sheet of
+// the feeder. Or the sink switches the feeder on, which waits: the run goes on to its end, whole, and takes no sheet.
 class MediumChangedAsARunStarts : public MediumChange, public ::testing::WithParamInterface<MediumSwitch> {
 protected:
     void callFromSink(SinkCall call)
@@ -368,8 +370,7 @@ TEST_P(MediumChangedAsARunStarts, SendsNothingOfTheRunCalledOffAndLeavesAnEngine
             }
         });
     ASSERT_TRUE(calledAt);
-    // What the call is followed by: H a header, B a run of bands, E the end of an image. Only the preview that the
-    // feeder repeats may follow, every image of it delivered and scanned from a sheet of its own; on film nothing.
+    // What the call is followed by: H a header, B a run of bands, E the end of an image.
     std::string images;
     for (auto event = sink->events.begin() + *calledAt; event != sink->events.end(); ++event) {
         const char mark = event->isImage(VN_IMAGECALLBACK_DIB_HEADER)   ? 'H'
@@ -380,7 +381,13 @@ TEST_P(MediumChangedAsARunStarts, SendsNothingOfTheRunCalledOffAndLeavesAnEngine
             images += mark;
     }
     EXPECT_THAT(images, ::testing::Not(::testing::HasSubstr("HE")));
-    EXPECT_EQ(3 - scanner->feeder.sheets.size(), std::ranges::count(images, 'H')) << images;
+    if (call == SinkCall::kFeeder) {
+        EXPECT_THAT(images, ::testing::StartsWith("HBE"));
+        EXPECT_EQ(scanner->feeder.sheets.size(), 3u);
+        EXPECT_TRUE(get(&IVortan2::get_ADFEnabled));
+    } else {
+        EXPECT_EQ(3 - scanner->feeder.sheets.size(), std::ranges::count(images, 'H')) << images;
+    }
 
     expectPlainScanning();
 }

@@ -64,6 +64,7 @@ private:
     Status readWholeImage(CachedImage& image);
     Status record(int& lines, TstripBuf& strip);
     Status finishRecording();
+    Status endedShort() const;
     void startServing();
     void hold(CachedImage image);
 

@@ -133,7 +133,11 @@ Status TnoRescanCache::pull(int& lines, TstripBuf& strip)
     if (lines < 0 || m_pass == Pass::kThrough)
         return Transform::pull(lines, strip);
 
-    lines = m_pass == Pass::kEnded ? 0 : std::min(lines, m_outFormat.m_height - m_linesDone);
+    if (m_pass == Pass::kEnded) {
+        lines = 0;
+        return m_linesDone < m_outFormat.m_height ? endedShort() : kNoError;
+    }
+    lines = std::min(lines, m_outFormat.m_height - m_linesDone);
     if (lines == 0)
         return kNoError;
     if (m_pass == Pass::kRecording)
@@ -143,6 +147,13 @@ Status TnoRescanCache::pull(int& lines, TstripBuf& strip)
     m_image.copyLines(m_window, m_linesDone, lines, strip);
     m_linesDone += lines;
     return kNoError;
+}
+
+// The image that the pass was to deliver has gone, or was never kept: what came of it is not the whole picture, and
+// must not pass for it. The error that took the image away says why, or else the job has been called off.
+Status TnoRescanCache::endedShort() const
+{
+    return m_lastError != kNoError ? static_cast<Status>(m_lastError) : kUserCancel;
 }
 
 Status TnoRescanCache::record(int& lines, TstripBuf& strip)

@@ -120,4 +120,16 @@ Image SessionTest::save(UI_FILE_FORMAT format)
     return readPicture(folder / "saved");
 }
 
+std::vector<Image> SessionTest::print(size_t most)
+{
+    std::vector<Image> pages;
+    const platform::RasterPrinter printer({{85, 110}, {10, 10}}, [&](auto call, const auto& page) {
+        if (call == platform::SpoolerCall::kEndPage)
+            pages.push_back(pictureOf(page));
+        return pages.size() > most ? platform::kSpoolerError : platform::kSpoolerDone;
+    });
+    EXPECT_EQ(vortan->Print(printer.handle()), S_OK);
+    return pages;
+}
+
 }  // namespace dravix::test

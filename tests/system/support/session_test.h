@@ -59,6 +59,9 @@ protected:
     HRESULT saveAs(const std::string& name, UI_FILE_FORMAT format = UI_BMP);  // in `folder`
     // Lets the engine settle, saves, expects no error, and reads the file back.
     Image save(UI_FILE_FORMAT format = UI_BMP);
+    // Prints on pages of 85 x 110 pixels at 10 dpi and gives each page that came out. The spooler refuses any page
+    // after the `most`th, so that a job that would print for ever ends.
+    std::vector<Image> print(size_t most);
     // The latest preview or transfer that the sink received.
     Image received() const { return decodeBitmap(sink->lastImageFile()); }
 
