@@ -369,6 +369,34 @@ TEST_P(FailingOnce, ABedSizeOrARescanTheDeviceDidNotGiveIsAsItWasBefore)
     }
 }
 
+// Taken as the driver's zero, a document feeder would pass for a photo feeder, which the page analysis looks at
+// otherwise.
+TEST_P(FailingOnce, AFeederTypeTheDeviceDidNotGiveIsAsItWasBefore)
+{
+    scanner->bed = simulated::sampleBed();
+    const auto save50 = [&] {
+        vortan->put_FinalResolution(50);
+        return save();
+    };
+    start();
+    script.clearLog();
+    preview();
+    const Image plainPreview = received();
+    // Each time that the first preview asks.
+    const auto asked = static_cast<int>(script.callsOf("GetAdfType").size());
+    const Image plainSave = save50();
+    ASSERT_GT(asked, 1);
+    for (int use = 1; use <= asked; ++use) {
+        SCOPED_TRACE(use);
+        start();
+        script.add({"GetAdfType", GetParam().first, use});
+        preview();
+        EXPECT_TRUE(received().bytes == plainPreview.bytes);
+        EXPECT_TRUE(save50().bytes == plainSave.bytes);
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
 TEST_P(FailingOnce, ADeviceThatDoesNotSayItScansInColourIsNotTakenForAGreyOne)
 {
     create();
