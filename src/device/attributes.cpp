@@ -96,13 +96,20 @@ int32_t bandValue(const TshadowBands& bands, int index)
 
 }  // namespace
 
-void TscanAttribVarn::attach()
+HRESULT TscanAttribVarn::attach()
 {
     m_deepVariants = m_driver.askFlag(&IPellamScanner::GetDeepVariants);
+    // Taken as zeros or as built-in filters, they would tune every picture of the session otherwise than the device
+    // asks; the start-up fails instead, and the next job opens the device again.
+    if (const HRESULT result = fetchDeviceDefaults(); FAILED(result))
+        return result;
+    if (const HRESULT result = fetchFilterCaps(); FAILED(result))
+        return result;
     listenSync({kParamDeepPixelActive, kParamADFAvailable, kParamADFEnabled, kParamBrelScanEnabled,
                 kParamPhotoNegativeEnabled, kParamBrelTemplateType});
     listen({kParamPreview, kParamRunFinished});
     forEachKey(kProvided, [this](ParamKey key) { provide(key); });
+    return S_OK;
 }
 
 ParamValue TscanAttribVarn::get(ParamKey key)
