@@ -98,13 +98,17 @@ int32_t bandValue(const TshadowBands& bands, int index)
 
 HRESULT TscanAttribVarn::attach()
 {
-    m_deepVariants = m_driver.askFlag(&IPellamScanner::GetDeepVariants);
-    // Taken as zeros or as built-in filters, they would tune every picture of the session otherwise than the device
-    // asks; the start-up fails instead, and the next job opens the device again.
-    if (const HRESULT result = fetchDeviceDefaults(); FAILED(result))
+    // Each is asked for once and kept: taken as zeros or as built-in filters, they would tune every picture of the
+    // session otherwise than the device asks. The start-up fails instead, and the next job opens the device again.
+    uint8_t deepVariants = 0;
+    HRESULT result = m_driver->GetDeepVariants(&deepVariants);
+    if (SUCCEEDED(result))
+        result = fetchDeviceDefaults();
+    if (SUCCEEDED(result))
+        result = fetchFilterCaps();
+    if (FAILED(result))
         return result;
-    if (const HRESULT result = fetchFilterCaps(); FAILED(result))
-        return result;
+    m_deepVariants = deepVariants != 0;
     listenSync({kParamDeepPixelActive, kParamADFAvailable, kParamADFEnabled, kParamBrelScanEnabled,
                 kParamPhotoNegativeEnabled, kParamBrelTemplateType});
     listen({kParamPreview, kParamRunFinished});

@@ -19,8 +19,8 @@ class TscanAttribVarn : public cCollaborator {
 public:
     TscanAttribVarn(cParamRoot* root, const DriverLink& driver) : cCollaborator(root), m_driver(driver) {}
 
-    // Once the device is open. Fails with the driver's failure to give a block that the stages take once, as the keys
-    // are provided, and keep: the device's defaults and its filter settings.
+    // Once the device is open. Fails with the driver's failure to say whether it has tables for deep pixels, or to give
+    // a block that the stages take once, as the keys are provided, and keep: its defaults and its filter settings.
     HRESULT attach();
 
     ParamValue get(ParamKey key) override;

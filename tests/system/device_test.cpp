@@ -397,6 +397,32 @@ TEST_P(FailingOnce, AFeederTypeTheDeviceDidNotGiveIsAsItWasBefore)
     }
 }
 
+// Taken to have none, a device with curves of its own for deep pixels would have its deep scans toned by the others for
+// the whole session.
+TEST_P(FailingOnce, ADeviceThatFailsToSayItHasCurvesForDeepPixelsIsTold)
+{
+    simulated::Calibration& calibration = scanner.description().calibration;
+    calibration.deepVariants = true;
+    calibration.printLinearDeep.m_gain[1] = 0.8;
+    const auto deepSave = [&] {
+        preview();
+        vortan->put_DeepPixelEnabled(1);
+        preview();
+        vortan->put_FinalResolution(200);
+        return save();
+    };
+    start();
+    const Image plain = deepSave();
+    create();
+    failNext("GetDeepVariants");
+    vortan->Startup();
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    vortan->ClearError();
+    sink->events.clear();
+    EXPECT_TRUE(deepSave().bytes == plain.bytes);
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
 TEST_P(FailingOnce, ADeviceThatDoesNotSayItScansInColourIsNotTakenForAGreyOne)
 {
     create();
