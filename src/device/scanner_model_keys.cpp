@@ -291,7 +291,7 @@ bool TScannerModelVarn::lampReady() const
 }
 
 // A feeder keeps its type, so a failure to give it again passes unseen, as an answer would have. Taken as 0, a
-// document feeder would pass for a photo feeder, and the page analysis would look for photos where it is not.
+// document feeder would pass for a photo feeder, whose bed the page analysis reads otherwise.
 int32_t TScannerModelVarn::feederType()
 {
     int32_t type = 0;

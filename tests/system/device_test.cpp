@@ -1,5 +1,6 @@
 // The whole engine on scanners of many makes, and on one that fails wherever it can.
 #include <algorithm>
+#include <climits>
 #include <sstream>
 #include <tuple>
 
@@ -369,7 +370,7 @@ TEST_P(FailingOnce, ABedSizeOrARescanTheDeviceDidNotGiveIsAsItWasBefore)
     }
 }
 
-// Taken as the driver's zero, a document feeder would pass for a photo feeder, which the page analysis looks at
+// Taken as the driver's zero, a document feeder would pass for a photo feeder, whose bed the page analysis reads
 // otherwise.
 TEST_P(FailingOnce, AFeederTypeTheDeviceDidNotGiveIsAsItWasBefore)
 {
