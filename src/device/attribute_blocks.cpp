@@ -30,15 +30,34 @@ constexpr TdustRuleRecord kDefaultPrintDustRules[] = {
 constexpr TdustRuleRecord kDefaultSlideDustRules[] = {{0, 5, 2, 5}, {1200, 9, 3, 5}};
 constexpr TdustRuleRecord kDefaultNegativeDustRules[] = {{0, 7, 2, 5}, {1200, 11, 3, 5}};
 
-// Fetches a block that is not valid yet with `fetch(driver, &block)`, from the first of these versions that the driver
-// has. What the call returns is not looked at: a block that it leaves alone answers zeros and is asked for again.
-template <class... Versions, class Block, class Fetch>
-const Block& load(const DriverLink& link, Block& block, Fetch fetch)
+// Fetches a block anew with `get(driver, &block)`, from the first of these versions that the driver has, and answers
+// what the call returned. A block that the call leaves alone answers zeros.
+template <class... Versions, class Block, class Get>
+HRESULT fetch(const DriverLink& link, Block& block, Get get)
 {
-    if (!block.m_valid) {
-        block = {};
-        link.call<Versions...>([&](auto& driver) { return fetch(driver, &block); });
+    block = {};
+    return link.call<Versions...>([&](auto& driver) { return get(driver, &block); });
+}
+
+// The same with the getter of one version, and what stands in without that version.
+template <class Version, class Block>
+HRESULT fetchFrom(const DriverLink& link, Block& block, HRESULT (STDMETHODCALLTYPE Version::*getter)(Block*),
+                  const Block& withoutVersion = {})
+{
+    if (!link.as<Version>()) {
+        block = withoutVersion;
+        return S_OK;
     }
+    return fetch<Version>(link, block, [getter](Version& driver, Block* out) { return (driver.*getter)(out); });
+}
+
+// Fetches a block that is not valid yet. What the call returns is not looked at: a block that it leaves alone is asked
+// for again.
+template <class... Versions, class Block, class Get>
+const Block& load(const DriverLink& link, Block& block, Get get)
+{
+    if (!block.m_valid)
+        fetch<Versions...>(link, block, get);
     return block;
 }
 
@@ -46,9 +65,9 @@ template <class Version, class Block>
 const Block& load(const DriverLink& link, Block& block, HRESULT (STDMETHODCALLTYPE Version::*getter)(Block*),
                   const Block& withoutVersion = {})
 {
-    if (!link.as<Version>())
-        return block = withoutVersion;
-    return load<Version>(link, block, [getter](Version& driver, Block* out) { return (driver.*getter)(out); });
+    if (!block.m_valid || !link.as<Version>())
+        fetchFrom(link, block, getter, withoutVersion);
+    return block;
 }
 
 template <class Version, class Record>
@@ -92,9 +111,16 @@ bool TscanAttribVarn::templateMirror()
     return answerOf<uint8_t>([&](uint8_t* mirrored) { return driver->GetTemplateMirror(number, mirrored); });
 }
 
+HRESULT TscanAttribVarn::fetchDeviceDefaults()
+{
+    return fetchFrom(m_driver, m_defaults, &IPellamScanner::GetDeviceDefaults);
+}
+
 const TdeviceDefaults& TscanAttribVarn::deviceDefaults()
 {
-    return load(m_driver, m_defaults, &IPellamScanner::GetDeviceDefaults);
+    if (!m_defaults.m_valid)
+        fetchDeviceDefaults();
+    return m_defaults;
 }
 
 const TlinearCaps10& TscanAttribVarn::negLinear()
@@ -167,14 +193,23 @@ const TsharpenCaps& TscanAttribVarn::sharpenCaps(Medium medium)
     return m_sharpen[medium];
 }
 
+// Those for film come with the one for prints.
+HRESULT TscanAttribVarn::fetchFilterCaps()
+{
+    m_filters = {};
+    const TfilterCaps& print = m_filters[kPrint];
+    HRESULT result = fetchFrom(m_driver, m_filters[kPrint], &IPellamScanner4::GetFilterCaps, kDefaultFilters);
+    if (SUCCEEDED(result))
+        result = fetchFrom(m_driver, m_filters[kSlide], &IPellamScanner6::GetFilterCapsPos, print);
+    if (SUCCEEDED(result))
+        result = fetchFrom(m_driver, m_filters[kNegative], &IPellamScanner6::GetFilterCapsNeg, print);
+    return result;
+}
+
 const TfilterCaps& TscanAttribVarn::filterCaps(Medium medium)
 {
-    if (!m_filters[kPrint].m_valid) {
-        m_filters = {};
-        const TfilterCaps& print = load(m_driver, m_filters[kPrint], &IPellamScanner4::GetFilterCaps, kDefaultFilters);
-        load(m_driver, m_filters[kSlide], &IPellamScanner6::GetFilterCapsPos, print);
-        load(m_driver, m_filters[kNegative], &IPellamScanner6::GetFilterCapsNeg, print);
-    }
+    if (!m_filters[kPrint].m_valid)
+        fetchFilterCaps();
     return m_filters[medium];
 }
 

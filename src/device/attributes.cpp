@@ -96,13 +96,24 @@ int32_t bandValue(const TshadowBands& bands, int index)
 
 }  // namespace
 
-void TscanAttribVarn::attach()
+HRESULT TscanAttribVarn::attach()
 {
-    m_deepVariants = m_driver.askFlag(&IPellamScanner::GetDeepVariants);
+    // Each is asked for once and kept: taken as zeros or as built-in filters, they would tune every picture of the
+    // session otherwise than the device asks. The start-up fails instead, and the next job opens the device again.
+    uint8_t deepVariants = 0;
+    HRESULT result = m_driver->GetDeepVariants(&deepVariants);
+    if (SUCCEEDED(result))
+        result = fetchDeviceDefaults();
+    if (SUCCEEDED(result))
+        result = fetchFilterCaps();
+    if (FAILED(result))
+        return result;
+    m_deepVariants = deepVariants != 0;
     listenSync({kParamDeepPixelActive, kParamADFAvailable, kParamADFEnabled, kParamBrelScanEnabled,
                 kParamPhotoNegativeEnabled, kParamBrelTemplateType});
     listen({kParamPreview, kParamRunFinished});
     forEachKey(kProvided, [this](ParamKey key) { provide(key); });
+    return S_OK;
 }
 
 ParamValue TscanAttribVarn::get(ParamKey key)

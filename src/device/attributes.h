@@ -19,8 +19,9 @@ class TscanAttribVarn : public cCollaborator {
 public:
     TscanAttribVarn(cParamRoot* root, const DriverLink& driver) : cCollaborator(root), m_driver(driver) {}
 
-    // Once the device is open.
-    void attach();
+    // Once the device is open. Fails with the driver's failure to say whether it has tables for deep pixels, or to give
+    // a block that the stages take once, as the keys are provided, and keep: its defaults and its filter settings.
+    HRESULT attach();
 
     ParamValue get(ParamKey key) override;
     void changed(ParamKey key) override;
@@ -41,6 +42,8 @@ private:
     bool feederOn() const { return getParamBool(kParamADFEnabled); }
     bool hwMatrixSupported() const { return m_driver.askFlag(&IPellamScanner3::GetHwMatrixSupported); }
     bool templateMirror();
+    HRESULT fetchDeviceDefaults();
+    HRESULT fetchFilterCaps();
     const TdeviceDefaults& deviceDefaults();
     const TlinearCaps10& negLinear();
     const TlinearCaps10& slideLinear();

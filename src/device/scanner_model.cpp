@@ -50,7 +50,8 @@ Status TScannerModelVarn::openDevice()
     if (Status status = mapError(m_driver->SetLampTimeout(m_lampTimeout)))
         return status;
 
-    m_attributes.attach();
+    if (Status status = mapError(m_attributes.attach()))
+        return status;
     provideKeys();
     listenSync(kParamBrelScanEnabled);
 

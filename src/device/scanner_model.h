@@ -84,6 +84,7 @@ private:
     bool adapterMayBeReady() const;
     bool lampReady() const;
     bool feederReady();
+    int32_t feederType();
     bool canRescan() const;
     int32_t networkStatus() const;
     int32_t streakMode(bool adapter) const;
@@ -119,6 +120,7 @@ private:
         HRESULT width = S_OK, height = S_OK;
     } mutable m_bedAnswers;  // the last, about the present bed
     mutable KnownBedSizes m_knownWidths, m_knownHeights;
+    std::optional<int32_t> m_feederType;  // as last given
     bool m_hwChainOpen = false;
     uint16_t m_readState = kPellamFirstRead;
     int32_t m_linesRead = 0;

@@ -107,7 +107,7 @@ std::optional<ParamValue> TScannerModelVarn::getFeederState(ParamKey key)
     case kParamADFReady: return feederReady();
     case kParamHwAdfFlag: return canRescan();
     case kParamADFAvailable: return m_driver.askFlag(&IPellamScanner::GetAdfAvailable);
-    case kParamADFType: return m_driver.ask(&IPellamScanner::GetAdfType);
+    case kParamADFType: return feederType();
     case kParamHwLidFlag: return m_driver.askFlag(&IPellamScanner::GetLidFlag);
     case kParamHWDetectEndOfPage: return m_driver.askFlag(&IPellamScanner::GetDetectEndOfPage);
     case kParamHwRotationMode: return m_driver.ask(&IPellamScanner3::GetRotationMode);
@@ -288,6 +288,16 @@ bool TScannerModelVarn::adapterMayBeReady() const
 bool TScannerModelVarn::lampReady() const
 {
     return answerOf<uint8_t>([&](uint8_t* ready) { return m_driver->GetLampReady(ready, m_brelOn); });
+}
+
+// A feeder keeps its type, so a failure to give it again passes unseen, as an answer would have. Taken as 0, a
+// document feeder would pass for a photo feeder, whose bed the page analysis reads otherwise.
+int32_t TScannerModelVarn::feederType()
+{
+    int32_t type = 0;
+    if (SUCCEEDED(m_driver->GetAdfType(&type)))
+        m_feederType = type;
+    return m_feederType.value_or(0);
 }
 
 bool TScannerModelVarn::feederReady()

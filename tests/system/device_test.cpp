@@ -1,5 +1,6 @@
 // The whole engine on scanners of many makes, and on one that fails wherever it can.
 #include <algorithm>
+#include <climits>
 #include <sstream>
 #include <tuple>
 
@@ -18,7 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int kLevel = 257;
-constexpr int kFewPixels = 3;
+constexpr int kFewLevels = 2;
 
 class Device : public SessionTest {
 protected:
@@ -369,6 +370,60 @@ TEST_P(FailingOnce, ABedSizeOrARescanTheDeviceDidNotGiveIsAsItWasBefore)
     }
 }
 
+// Taken as the driver's zero, a document feeder would pass for a photo feeder, whose bed the page analysis reads
+// otherwise.
+TEST_P(FailingOnce, AFeederTypeTheDeviceDidNotGiveIsAsItWasBefore)
+{
+    scanner->bed = simulated::sampleBed();
+    const auto save50 = [&] {
+        vortan->put_FinalResolution(50);
+        return save();
+    };
+    start();
+    script.clearLog();
+    preview();
+    const Image plainPreview = received();
+    // Each time that the first preview asks.
+    const auto asked = static_cast<int>(script.callsOf("GetAdfType").size());
+    const Image plainSave = save50();
+    ASSERT_GT(asked, 1);
+    for (int use = 1; use <= asked; ++use) {
+        SCOPED_TRACE(use);
+        start();
+        script.add({"GetAdfType", GetParam().first, use});
+        preview();
+        EXPECT_TRUE(received().bytes == plainPreview.bytes);
+        EXPECT_TRUE(save50().bytes == plainSave.bytes);
+        EXPECT_THAT(errors(), IsEmpty());
+    }
+}
+
+// Taken to have none, a device with curves of its own for deep pixels would have its deep scans toned by the others for
+// the whole session.
+TEST_P(FailingOnce, ADeviceThatFailsToSayItHasCurvesForDeepPixelsIsTold)
+{
+    simulated::Calibration& calibration = scanner.description().calibration;
+    calibration.deepVariants = true;
+    calibration.printLinearDeep.m_gain[1] = 0.8;
+    const auto deepSave = [&] {
+        preview();
+        vortan->put_DeepPixelEnabled(1);
+        preview();
+        vortan->put_FinalResolution(200);
+        return save();
+    };
+    start();
+    const Image plain = deepSave();
+    create();
+    failNext("GetDeepVariants");
+    vortan->Startup();
+    EXPECT_THAT(errors(), ElementsAre(GetParam().second));
+    vortan->ClearError();
+    sink->events.clear();
+    EXPECT_TRUE(deepSave().bytes == plain.bytes);
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
 TEST_P(FailingOnce, ADeviceThatDoesNotSayItScansInColourIsNotTakenForAGreyOne)
 {
     create();
@@ -437,8 +492,8 @@ protected:
         LONG selectionMade = 0;
     };
 
-    // Each output after a start-up and a first preview of its own.
-    Outcome startPreviewAndOutput(const std::function<void()>& startUp)
+    // Each output after a start-up and a first preview of its own, at `resolution` unless the session chooses.
+    Outcome startPreviewAndOutput(const std::function<void()>& startUp, LONG resolution = 0)
     {
         Outcome outcome;
         for (const bool printing : {false, true}) {
@@ -455,6 +510,8 @@ protected:
                 sink->events.clear();
                 preview();
             }
+            if (resolution)
+                vortan->put_FinalResolution(resolution);
             if (printing) {
                 outcome.printed = print();
                 EXPECT_THAT(errors(), IsEmpty());
@@ -492,9 +549,9 @@ protected:
                           [&](int x, int y) { return page->rgbAt(box.left + x, box.top + y); });
     }
 
-    // What an outcome shows otherwise than a start that went well; empty when nothing. A call that failed untold may
-    // leave the colours to a fallback.
-    static std::string flawsOf(const Outcome& outcome, const Outcome& plain, bool colorsOfAFallback = false)
+    // What an outcome shows otherwise than a start that went well; empty when nothing. Told, its pictures may be a
+    // level or two apart from those of the plain start; untold, the failure changes nothing.
+    static std::string flawsOf(const Outcome& outcome, const Outcome& plain)
     {
         std::ostringstream flaws;
         if (outcome.preview.width() != plain.preview.width() || outcome.preview.height() != plain.preview.height())
@@ -505,15 +562,28 @@ protected:
         for (const auto& [what, image, expected] : {std::tuple{"preview", &outcome.preview, &plain.preview},
                                                     {"save", &outcome.saved, &plain.saved},
                                                     {"print", &outcome.printed, &plain.printed}}) {
-            const bool nearInSize = std::abs(image->width() - expected->width()) <= kFewPixels &&
-                                    std::abs(image->height() - expected->height()) <= kFewPixels;
-            const bool colors = colorsOfAFallback ||
-                                (quarterColors(*image) == "rgby" && (outcome.told || image->bytes == expected->bytes));
-            if (!nearInSize || !colors)
-                flaws << what << ' ' << image->width() << " x " << image->height() << " \"" << quarterColors(*image)
-                      << "\"" << (outcome.told ? "" : " untold") << "; ";
+            const int apart = levelsApart(*image, *expected);
+            if (apart > (outcome.told ? kFewLevels : 0))
+                flaws << what << ' ' << image->width() << " x " << image->height() << ", "
+                      << (apart == INT_MAX ? std::string("not the size") : std::to_string(apart) + " levels apart")
+                      << (outcome.told ? "" : " untold") << "; ";
         }
         return flaws.str();
+    }
+
+    // The most that two pictures differ by in any sample, in 8-bit levels; INT_MAX when their sizes differ.
+    static int levelsApart(const Image& picture, const Image& expected)
+    {
+        if (picture.width() != expected.width() || picture.height() != expected.height() || picture.bytes.empty())
+            return INT_MAX;
+        int most = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                for (int channel = 0; channel < 3; ++channel)
+                    most = std::max(most, std::abs(picture.at(x, y, channel) - expected.at(x, y, channel)));
+            }
+        }
+        return most / kLevel;
     }
 
     // Its size, its colours and a digest of its samples.
@@ -560,25 +630,30 @@ protected:
     }
 };
 
+// On the sample photos, whose tones run from black to white, so that a failure that shifts any tone shows.
 TEST_F(RecoveringDevice, FromAnyCallOfTheStartUpOrTheFirstPreviewFailingOnce)
 {
-    const Outcome plain = plainRun();
+    constexpr LONG kResolution = 50;
+    scanner->bed = simulated::sampleBed();
+    const Outcome plain = startPreviewAndOutput([&] { vortan->Startup(); }, kResolution);
+    EXPECT_FALSE(plain.told);
+    // The lake, the photo that the preview chooses.
+    EXPECT_EQ(plain.saved.width(), 317);
+    EXPECT_EQ(plain.saved.height(), 224);
     create();
     script.clearLog();
     vortan->Startup();
     preview();
     const std::vector<simulated::Call> calls = script.log();
-    // These answer a failure as a device without the call is taken to answer: with no defaults and no filter
-    // settings of its own.
-    const std::string fallbacks[] = {"GetDeviceDefaults", "GetFilterCaps"};
 
     const int rows = forEachFailingCall(calls, [&](const Fault& fault) {
-        const std::string& failing = calls[fault.use - 1].name;
-        const Outcome outcome = startPreviewAndOutput([&] {
-            script.add(fault);
-            vortan->Startup();
-        });
-        EXPECT_EQ(flawsOf(outcome, plain, std::ranges::find(fallbacks, failing) != std::end(fallbacks)), "");
+        const Outcome outcome = startPreviewAndOutput(
+            [&] {
+                script.add(fault);
+                vortan->Startup();
+            },
+            kResolution);
+        EXPECT_EQ(flawsOf(outcome, plain), "");
     });
     EXPECT_EQ(rows, 186);
 }
