@@ -1,5 +1,6 @@
 """vortan-scan as a user runs it. CLIENT names the program, and RUNNER what runs it where it is not a native one."""
 
+import hashlib
 import os
 import re
 import resource
@@ -91,6 +92,26 @@ class Commands(ClientTest):
         self.assertIn("--save-each s%d.png: s1.png took no sheet from the feeder", result.stderr)
         self.assertEqual(sorted(path.name for path in self.folder.glob("s*.png")), ["s1.png"])
         self.assertEqual(result.stdout, "")
+
+    def saved_pictures(self, prefix):
+        """The size and a digest of the pixels of each picture saved, in the order of their names."""
+        pictures = [self.open(path.name) for path in sorted(self.folder.glob(prefix + "*.png"))]
+        return [(picture.size, hashlib.sha256(picture.tobytes()).hexdigest()[:16]) for picture in pictures]
+
+    def test_saves_each_photo_of_the_source_chosen_as_a_fresh_session_does(self):
+        # The photos found in a preview of one source are not those of another, which has to be previewed.
+        (self.folder / "feeder.ini").write_text("[Feeder]\nSheets=sample\n")
+        for before, source, count in (("Preview ADFEnabled=1", "ADFEnabled=1", 3),
+                                      ("ADFEnabled=1 Preview ADFEnabled=0", "", 3),
+                                      ("Preview BrelScanEnabled=1", "BrelScanEnabled=1", 4)):
+            with self.subTest(before):
+                for path in self.folder.glob("*.png"):
+                    path.unlink()
+                steps = "--device feeder.ini FinalResolution=50 MultiPhotoEnabled=1"
+                self.run_client(f"{steps} {before} --save-each changed%d.png")
+                self.run_client(f"{steps} {source} --save-each fresh%d.png")
+                self.assertEqual(len(self.saved_pictures("fresh")), count)
+                self.assertEqual(self.saved_pictures("changed"), self.saved_pictures("fresh"))
 
     def test_saves_each_photo_of_the_sample_bed_with_or_without_a_preview(self):
         for name, preview in (("a", "Preview"), ("b", "")):
