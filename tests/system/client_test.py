@@ -84,19 +84,19 @@ class Commands(ClientTest):
             saved = sorted(path.name for path in self.folder.glob(name + "*"))
             self.assertEqual([quarter_colors(self.open(file)) for file in saved], ["gggg", "bbbb"])
 
-    def test_saving_each_fed_sheet_stops_at_a_save_that_feeds_none(self):
-        # The first save fed the first sheet and found its photo; saves without a photo chosen serve that sheet again.
-        (self.folder / "feeder.ini").write_text("[Feeder]\nSheets=sample\n")
-        result = self.run_client("--device feeder.ini ADFEnabled=1 MultiPhotoEnabled=1 FinalResolution=50 "
-                                 "--save first.png --save-each s%d.png ADFReady?", 1)
-        self.assertIn("--save-each s%d.png: s1.png took no sheet from the feeder", result.stderr)
-        self.assertEqual(sorted(path.name for path in self.folder.glob("s*.png")), ["s1.png"])
-        self.assertEqual(result.stdout, "")
-
     def saved_pictures(self, prefix):
         """The size and a digest of the pixels of each picture saved, in the order of their names."""
         pictures = [self.open(path.name) for path in sorted(self.folder.glob(prefix + "*.png"))]
         return [(picture.size, hashlib.sha256(picture.tobytes()).hexdigest()[:16]) for picture in pictures]
+
+    def test_saves_after_one_that_found_the_photos_of_a_fed_sheet_each_take_the_next_sheet(self):
+        # The first save fed the first sheet and found its photo; each save without a photo chosen feeds another.
+        (self.folder / "feeder.ini").write_text("[Feeder]\nSheets=sample\n")
+        for name, several in (("plain", 0), ("photos", 1)):
+            self.run_client(f"--device feeder.ini ADFEnabled=1 MultiPhotoEnabled={several} FinalResolution=50 "
+                            f"--save first-{name}.png --save-each {name}%d.png")
+        self.assertEqual(len(self.saved_pictures("photos")), 2)
+        self.assertEqual(self.saved_pictures("photos"), self.saved_pictures("plain"))
 
     def test_saves_each_photo_of_the_source_chosen_as_a_fresh_session_does(self):
         # The photos found in a preview of one source are not those of another, which has to be previewed.
