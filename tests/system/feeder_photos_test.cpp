@@ -120,6 +120,24 @@ TEST_P(FeederPhotos, APrintHasAPageForEachSheet)
     EXPECT_EQ(printed(), plain);
 }
 
+// A hand-over, a save and a print, one sheet each: the print finds one sheet left.
+TEST_P(FeederPhotos, EachOutputMemberTakesTheNextSheet)
+{
+    const auto outputs = [&](bool severalPhotos) {
+        startFresh(severalPhotos);
+        settle();
+        EXPECT_EQ(vortan->SaveToWIA(), S_OK);
+        std::vector<Output> made{{received(), fed()}, saved()};
+        for (Output& page : printed())
+            made.push_back(std::move(page));
+        return made;
+    };
+    const std::vector<Output> plain = outputs(false);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain.back().fed, size_t{kSheets});
+    EXPECT_EQ(outputs(true), plain);
+}
+
 // A caller who asks what the image will be scans the sheet before saving it; one who chooses a photo of it has it
 // served from the same scan. Either way the next save without a photo chosen takes the next sheet.
 TEST_P(FeederPhotos, ASheetIsGivenOnceWhateverComesBetween)
