@@ -153,9 +153,9 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
     int saved = 0;
     const auto saveNext = [&] { save(format, numbered(pattern, ++saved)); };
 
-    // The photos have to be found before the first of them can be chosen.
-    if (get(&IMultiPhoto::get_MultiPhotoEnabled) && m_sink.preview().empty() &&
-        get(&IMultiPhoto::get_NumberOfPhotos) == 0)
+    // The photos have to be found before the first of them can be chosen. The engine keeps those of the source chosen
+    // alone, and a preview finds them; through the feeder it feeds every sheet, and keeps each with its own.
+    if (photosToFind())
         finish(m_session->Preview());
 
     // Sheets that are still in the tray are scanned as they come; a preview has fed them all, and kept them. A save
@@ -181,6 +181,14 @@ void Scanner::saveEach(UI_FILE_FORMAT format, const std::string& pattern)
             saveNext();
         }
     }
+}
+
+// An empty feeder has nothing left to preview: a preview has fed its sheets, and kept them.
+bool Scanner::photosToFind() const
+{
+    if (!get(&IMultiPhoto::get_MultiPhotoEnabled) || get(&IMultiPhoto::get_NumberOfPhotos) > 0)
+        return false;
+    return !get(&IVortan2::get_ADFEnabled) || get(&IVortan::get_ADFReady);
 }
 
 void Scanner::savePreview(const std::string& path) { saveReceived(m_sink.preview(), fullPath(path)); }

@@ -38,6 +38,7 @@ private:
     void finish(HRESULT result);
     void waitUntilQuiet();
     void throwIfErrorReported();
+    bool photosToFind() const;
 
     template <class Interface>
     LONG get(HRESULT (STDMETHODCALLTYPE Interface::*getter)(LONG*)) const;

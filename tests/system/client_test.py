@@ -1,5 +1,6 @@
 """vortan-scan as a user runs it. CLIENT names the program, and RUNNER what runs it where it is not a native one."""
 
+import hashlib
 import os
 import re
 import resource
@@ -120,14 +121,34 @@ class Commands(ClientTest):
             saved = sorted(path.name for path in self.folder.glob(name + "*"))
             self.assertEqual([quarter_colors(self.open(file)) for file in saved], ["gggg", "bbbb"])
 
-    def test_saving_each_fed_sheet_stops_at_a_save_that_feeds_none(self):
-        # The first save fed the first sheet and found its photo; saves without a photo chosen serve that sheet again.
+    def saved_pictures(self, prefix):
+        """The size and a digest of the pixels of each picture saved, in the order of their names."""
+        pictures = [self.open(path.name) for path in sorted(self.folder.glob(prefix + "*.png"))]
+        return [(picture.size, hashlib.sha256(picture.tobytes()).hexdigest()[:16]) for picture in pictures]
+
+    def test_saves_after_one_that_found_the_photos_of_a_fed_sheet_each_take_the_next_sheet(self):
+        # The first save fed the first sheet and found its photo; each save without a photo chosen feeds another.
         (self.folder / "feeder.ini").write_text("[Feeder]\nSheets=sample\n")
-        result = self.run_client("--device feeder.ini ADFEnabled=1 MultiPhotoEnabled=1 FinalResolution=50 "
-                                 "--save first.png --save-each s%d.png ADFReady?", 1)
-        self.assertIn("--save-each s%d.png: s1.png took no sheet from the feeder", result.stderr)
-        self.assertEqual(sorted(path.name for path in self.folder.glob("s*.png")), ["s1.png"])
-        self.assertEqual(result.stdout, "")
+        for name, several in (("plain", 0), ("photos", 1)):
+            self.run_client(f"--device feeder.ini ADFEnabled=1 MultiPhotoEnabled={several} FinalResolution=50 "
+                            f"--save first-{name}.png --save-each {name}%d.png")
+        self.assertEqual(len(self.saved_pictures("photos")), 2)
+        self.assertEqual(self.saved_pictures("photos"), self.saved_pictures("plain"))
+
+    def test_saves_each_photo_of_the_source_chosen_as_a_fresh_session_does(self):
+        # The photos found in a preview of one source are not those of another, which has to be previewed.
+        (self.folder / "feeder.ini").write_text("[Feeder]\nSheets=sample\n")
+        for before, source, count in (("Preview ADFEnabled=1", "ADFEnabled=1", 3),
+                                      ("ADFEnabled=1 Preview ADFEnabled=0", "", 3),
+                                      ("Preview BrelScanEnabled=1", "BrelScanEnabled=1", 4)):
+            with self.subTest(before):
+                for path in self.folder.glob("*.png"):
+                    path.unlink()
+                steps = "--device feeder.ini FinalResolution=50 MultiPhotoEnabled=1"
+                self.run_client(f"{steps} {before} --save-each changed%d.png")
+                self.run_client(f"{steps} {source} --save-each fresh%d.png")
+                self.assertEqual(len(self.saved_pictures("fresh")), count)
+                self.assertEqual(self.saved_pictures("changed"), self.saved_pictures("fresh"))
 
     def test_saves_each_photo_of_the_sample_bed_with_or_without_a_preview(self):
         for name, preview in (("a", "Preview"), ("b", "")):

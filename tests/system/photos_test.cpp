@@ -271,6 +271,18 @@ TEST_F(Photos, EachFedSheetIsSearchedWithoutAPreview)
     expectPhotos({kWide, kTall, kSmall});
 }
 
+// The first save scans the bed whole and finds the photos on it; until one is chosen, another save gives the same.
+TEST_F(Photos, ASecondSaveWithoutAPreviewIsTheBedAgain)
+{
+    startWith(threeOnTheBed(), false);
+    findSeveral();
+    const Image first = saveAtOutputResolution();
+    ASSERT_EQ(get(&IMultiPhoto::get_NumberOfPhotos), 3);
+    const Image second = saveAtOutputResolution();
+    EXPECT_EQ(std::pair(second.width(), second.height()), std::pair(first.width(), first.height()));
+    EXPECT_EQ(second.bytes, first.bytes);
+}
+
 TEST_F(Photos, EachPreviewedSheetKeepsItsOwn)
 {
     scanner->feeder.height = emptyBed().height;

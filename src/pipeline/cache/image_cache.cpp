@@ -187,7 +187,11 @@ void TnoRescanCache::preparePhotoOutput()
     if (onePhotoPerSheet && m_photoCountdown == -1)
         m_photoCountdown = 1;
 
-    const bool nextSheetDue = m_image && feeder && getParamBool(kParamADFReady) && m_photoCountdown == 0;
+    // A fed sheet cannot be scanned again, so each is given once: whole by the output that records it, then photo by
+    // photo as the caller chooses them. An output with no photo chosen then takes the next sheet, as it would without
+    // several photos, and so does one after the last photo while sheets remain.
+    const bool sheetGiven = (m_given && !m_runUntilIdle) || (m_photoCountdown == 0 && getParamBool(kParamADFReady));
+    const bool nextSheetDue = m_image && feeder && sheetGiven;
     // Also after a release: the lines would otherwise be recorded as they pass, at a resolution chosen for an earlier
     // job.
     if ((!m_image && m_mode != kCacheRecordAtOpen) || nextSheetDue) {
@@ -213,6 +217,11 @@ void TnoRescanCache::preparePhotoOutput()
     if (m_image && std::exchange(m_runUntilIdle, false)) {
         --m_photoCountdown;
         m_mode = kCacheServeSelection;
+    } else if (m_image && m_active && m_mode == kCacheServe) {
+        // The first photo found is current, but the whole image is served: the output takes neither that photo's size
+        // nor its skew.
+        publishHeldSize();
+        forgetPhotoSkew();
     }
 }
 
@@ -245,6 +254,20 @@ void TnoRescanCache::publishExtents(double percentX, double percentY)
     setParamDouble(kParamScanExtentY, area.height() * percentY / (100 * kBedUnitsPerInch));
 }
 
+// The size in inches that the held image has at the scale it was recorded for.
+void TnoRescanCache::publishHeldSize()
+{
+    const TimageFormat& format = m_image.format();
+    setParamDouble(kParamScanExtentX, format.m_xScale * 0.01 * format.m_width / format.m_xResolution);
+    setParamDouble(kParamScanExtentY, format.m_yScale * 0.01 * format.m_height / format.m_yResolution);
+}
+
+void TnoRescanCache::forgetPhotoSkew()
+{
+    setParamDouble(kParamSkewAngle, 0);
+    setParamDouble(kParamSkewExtra, 0);
+}
+
 void TnoRescanCache::takePart(bool active)
 {
     m_active = active;
@@ -259,7 +282,7 @@ void TnoRescanCache::dropImage()
     m_image = {};
     m_recording = {};
     m_loadedPage = 0;
-    m_standsForBed = false;
+    m_given = m_standsForBed = false;
     if (m_pass == Pass::kRecording)
         m_pass = Pass::kThrough;
     else if (m_pass == Pass::kServing)

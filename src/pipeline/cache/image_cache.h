@@ -54,6 +54,8 @@ private:
     void preparePhotoOutput();
     void chooseCacheResolution();
     void publishExtents(double percentX, double percentY);
+    void publishHeldSize();
+    void forgetPhotoSkew();
     void takePart(bool active);
     void dropImage();
     void release();
@@ -102,8 +104,9 @@ private:
     Trect m_storedSelection;
 
     // Several photos from one recording, without a preview.
-    int m_photoCountdown = -1;  // photos still to be served
-    bool m_runUntilIdle = false;
+    int m_photoCountdown = -1;    // photos still to be served
+    bool m_runUntilIdle = false;  // a photo has been chosen since the last output
+    bool m_given = false;         // an output has delivered the held image, whole or a photo of it
     // The selection map has taken an image cut without a preview for the whole bed. It must then outlive a failed
     // output, as a new scan would be of the wrong area.
     bool m_standsForBed = false;

@@ -95,9 +95,7 @@ bool TnoRescanCache::mayTurn(const TimageFormat& format) const
 void TnoRescanCache::publishOutputSize()
 {
     m_standsForBed = !getParamBool(kParamADFEnabled);
-    const TimageFormat format = m_inFormat;
-    setParamDouble(kParamScanExtentX, format.m_xScale * 0.01 * format.m_width / format.m_xResolution);
-    setParamDouble(kParamScanExtentY, format.m_yScale * 0.01 * format.m_height / format.m_yResolution);
+    publishHeldSize();
     fire(kParamCacheGeometryRestored);
 }
 

@@ -82,6 +82,9 @@ Status TnoRescanCache::recordAtOpen()
             return failure;
     }
     status = postProcess(std::move(image));
+    // The photos found in it have made the first current, but without a preview the whole image is the output.
+    if (getParamBool(kParamMultiPhotoEnabled) && !getParamBool(kParamPreviewValid))
+        forgetPhotoSkew();
     if (m_image)
         startServing();
     return status;
@@ -146,6 +149,8 @@ Status TnoRescanCache::pull(int& lines, TstripBuf& strip)
         return kMemoryError;
     m_image.copyLines(m_window, m_linesDone, lines, strip);
     m_linesDone += lines;
+    if (m_linesDone == m_outFormat.m_height && getParam(kParamRunState) == kRunOutput)
+        m_given = true;
     return kNoError;
 }
 
@@ -193,6 +198,7 @@ Status TnoRescanCache::finishRecording()
 void TnoRescanCache::hold(CachedImage image)
 {
     m_image = std::move(image);
+    m_given = false;
     m_inFormat = m_outFormat = m_image.format();
     m_mode = kCacheServe;
 }
