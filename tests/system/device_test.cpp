@@ -719,6 +719,138 @@ TEST_F(RecoveringDevice, FromAnyCallOfAZoomOrAPrintFailingOnce)
     }
 }
 
+// A zoom whose scan fails, or that a sink cancels, changes nothing: the preview on show is still the one before it, and
+// so is the selection drawn there. Asked for again as a user asks, with no new preview between, the zoom and a save of
+// it are those of a zoom that never failed.
+class ZoomAskedAgain : public RecoveringDevice {
+protected:
+    static constexpr tagRECT kDrawn{20, 30, 120, 200};
+
+    // What the session has been through before the zoom that fails, and what is drawn for that zoom.
+    struct Scenario {
+        std::function<void()> before;
+        tagRECT drawn;
+    };
+
+    void zoomInto(const tagRECT& drawn)
+    {
+        vortan->put_SelectionRect(drawn);
+        EXPECT_EQ(vortan->Zoom(), S_OK);
+        settle();
+    }
+
+    std::string zoomedAndSaved()
+    {
+        const std::string zoomed = shown(received());
+        vortan->put_FinalResolution(600);
+        return zoomed + shown(save());
+    }
+
+    // The three ways of asking again: the zoom alone, the rectangle drawn again, and from the whole bed.
+    std::vector<std::function<void()>> waysAgain(const tagRECT& drawn)
+    {
+        return {[&] {
+                    EXPECT_EQ(vortan->Zoom(), S_OK);
+                    settle();
+                },
+                [&, drawn] { zoomInto(drawn); },
+                [&, drawn] {
+                    if (get(&IVortan::get_CanUnZoom)) {
+                        EXPECT_EQ(vortan->UnZoom(), S_OK);
+                        settle();
+                    }
+                    zoomInto(drawn);
+                }};
+    }
+
+    // Each way's zoom and save in a session where nothing fails; the first two ways ask for the same zoom.
+    std::vector<std::string> plainRuns(const Scenario& scenario)
+    {
+        std::vector<std::string> plain;
+        const auto ways = waysAgain(scenario.drawn);
+        for (size_t way = 0; way < ways.size(); ++way) {
+            start();
+            scenario.before();
+            way < 2 ? zoomInto(scenario.drawn) : ways[way]();
+            EXPECT_THAT(errors(), IsEmpty());
+            plain.push_back(zoomedAndSaved());
+        }
+        return plain;
+    }
+
+    // Fails the zoom with `fail` in a session of its own for each way of asking again. False when the zoom stands.
+    bool expectEachWayAgain(const Scenario& scenario, const std::vector<std::string>& plain,
+                            const std::function<void()>& fail)
+    {
+        const auto ways = waysAgain(scenario.drawn);
+        for (size_t way = 0; way < ways.size(); ++way) {
+            SCOPED_TRACE(testing::Message() << "way " << way);
+            start();
+            scenario.before();
+            const LONG couldUnzoom = get(&IVortan::get_CanUnZoom);
+            sink->events.clear();
+            fail();
+            zoomInto(scenario.drawn);
+            // Untold, or told only once the zoom had been shown whole, the zoom stands.
+            if (errors().empty() || (!sink->lastImageFile().empty() && plain[0].starts_with(shown(received())))) {
+                vortan->ClearError();
+                EXPECT_EQ(zoomedAndSaved(), plain[0]);
+                return false;
+            }
+            EXPECT_EQ(get(&IVortan::get_SelectionRect), scenario.drawn);
+            EXPECT_EQ(get(&IVortan::get_CanUnZoom), couldUnzoom);
+            vortan->ClearError();
+            sink->react = nullptr;
+            sink->events.clear();
+            ways[way]();
+            EXPECT_THAT(errors(), IsEmpty());
+            EXPECT_EQ(zoomedAndSaved(), plain[way]);
+        }
+        return true;
+    }
+};
+
+TEST_F(ZoomAskedAgain, AfterAnyCallOfItFailedOnce)
+{
+    const Scenario firstZoom{[&] { preview(); }, kDrawn};
+    const std::vector<std::string> plain = plainRuns(firstZoom);
+    start();
+    preview();
+    script.clearLog();
+    zoomInto(kDrawn);
+    const std::vector<simulated::Call> calls = script.log();
+
+    int told = 0;
+    const int rows = forEachFailingCall(
+        calls, [&](const Fault& fault) { told += expectEachWayAgain(firstZoom, plain, [&] { script.add(fault); }); });
+    EXPECT_EQ(rows, 90);
+    EXPECT_GT(told, 0);
+}
+
+TEST_F(ZoomAskedAgain, AfterTheSinkCancelledItHalfWay)
+{
+    const Scenario firstZoom{[&] { preview(); }, kDrawn};
+    const auto cancelHalfWay = [&] {
+        sink->react = [](const Event& event) { return event.percent > 50 ? kCancelJob : S_OK; };
+    };
+    EXPECT_TRUE(expectEachWayAgain(firstZoom, plainRuns(firstZoom), cancelHalfWay));
+}
+
+// A zoom into a zoom that fails goes back to the first zoom.
+TEST_F(ZoomAskedAgain, AfterAZoomOfAZoomFailed)
+{
+    const Scenario secondZoom{[&] {
+                                  preview();
+                                  zoomInto(kDrawn);
+                              },
+                              {40, 60, 160, 220}};
+    const std::vector<std::string> plain = plainRuns(secondZoom);
+    for (const char* call : {"StartScan", "ReadData"}) {
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(expectEachWayAgain(secondZoom, plain, [&] { script.add({call, PELLAM_E_COMMUNICATIONS}); }));
+    }
+}
+
 // A file that stands in for the scanner, named before it is there.
 TEST_F(RecoveringDevice, AFileThatComesAfterTheStartUpIsTakenWhole)
 {

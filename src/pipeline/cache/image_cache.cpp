@@ -24,6 +24,7 @@ TnoRescanCache::TnoRescanCache(cParamRoot* root) : TransformSW(root)
     listen({kParamUnzoomed, kParamZoomed, kParamRunStarted, kParamCacheStoreRecord, kParamClearRecords,
             kParamPhotosDone, kParamCacheValueA, kParamPublishScanArea, kParamLastError, kParamCacheValueB,
             kParamHwAdfFlag, kParamRunUntilIdle, kParamADFEnabled, kParamBrelScanEnabled, kParamPhotoNegativeEnabled});
+    listen({kParamDibBuffer, kParamRunFinished});
 }
 
 ParamValue TnoRescanCache::get(ParamKey key)
@@ -63,6 +64,10 @@ void TnoRescanCache::set(ParamKey key, ParamValue value)
 
 void TnoRescanCache::changed(ParamKey key)
 {
+    if (const std::optional<ZoomedBefore> before = m_zoomTrial.follow(*this, key);
+        before && before->source == m_source.source())
+        m_zoomed = before->zoomed;
+
     switch (key) {
     case kParamUnzoomed: onUnzoomed(); break;
     case kParamZoomed: onZoomed(); break;
@@ -111,6 +116,7 @@ void TnoRescanCache::onUnzoomed()
 // A feeder page is zoomed within the held image; anything else is scanned again.
 void TnoRescanCache::onZoomed()
 {
+    m_zoomTrial.keep({m_zoomed, m_source.source()});
     if (m_adfFlag) {
         takePart(true);
         release();
