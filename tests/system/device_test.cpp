@@ -729,8 +729,14 @@ protected:
     // What the session has been through before the zoom that fails, and what is drawn for that zoom.
     struct Scenario {
         std::function<void()> before;
-        tagRECT drawn;
+        tagRECT drawn = kDrawn;
     };
+
+    ZoomAskedAgain()
+    {
+        scanner->feeder.width = scanner->bed.width;
+        scanner->feeder.height = scanner->bed.height;
+    }
 
     void zoomInto(const tagRECT& drawn)
     {
@@ -741,7 +747,7 @@ protected:
 
     std::string zoomedAndSaved()
     {
-        const std::string zoomed = shown(received());
+        const std::string zoomed = sink->lastImageFile().empty() ? "nothing; " : shown(received());
         vortan->put_FinalResolution(600);
         return zoomed + shown(save());
     }
@@ -778,9 +784,10 @@ protected:
         return plain;
     }
 
-    // Fails the zoom with `fail` in a session of its own for each way of asking again. False when the zoom stands.
+    // Runs `failingZoom`, a zoom into the scenario's rectangle, in a session of its own for each way of asking again.
+    // False when the zoom stands.
     bool expectEachWayAgain(const Scenario& scenario, const std::vector<std::string>& plain,
-                            const std::function<void()>& fail)
+                            const std::function<void()>& failingZoom)
     {
         const auto ways = waysAgain(scenario.drawn);
         for (size_t way = 0; way < ways.size(); ++way) {
@@ -789,8 +796,8 @@ protected:
             scenario.before();
             const LONG couldUnzoom = get(&IVortan::get_CanUnZoom);
             sink->events.clear();
-            fail();
-            zoomInto(scenario.drawn);
+            failingZoom();
+            sink->react = nullptr;
             // Untold, or told only once the zoom had been shown whole, the zoom stands.
             if (errors().empty() || (!sink->lastImageFile().empty() && plain[0].starts_with(shown(received())))) {
                 vortan->ClearError();
@@ -800,7 +807,6 @@ protected:
             EXPECT_EQ(get(&IVortan::get_SelectionRect), scenario.drawn);
             EXPECT_EQ(get(&IVortan::get_CanUnZoom), couldUnzoom);
             vortan->ClearError();
-            sink->react = nullptr;
             sink->events.clear();
             ways[way]();
             EXPECT_THAT(errors(), IsEmpty());
@@ -808,11 +814,38 @@ protected:
         }
         return true;
     }
+
+    // The zoom of `scenario`, failing where `arm` says.
+    std::function<void()> zoomFailing(const Scenario& scenario, const std::function<void()>& arm)
+    {
+        return [&, arm] {
+            arm();
+            zoomInto(scenario.drawn);
+        };
+    }
+
+    // For each large block of the zoom in turn, the heap refuses it. Answers how many were refused.
+    int expectEachWayAgainWithoutEachBlock(const Scenario& scenario)
+    {
+        const std::vector<std::string> plain = plainRuns(scenario);
+        int grants = 0;
+        for (bool refused = true; refused; ++grants) {
+            SCOPED_TRACE(testing::Message() << "grants " << grants);
+            refused = false;
+            expectEachWayAgain(scenario, plain, [&] {
+                HeapLimit heap(30'000);
+                heap.grantsLeft = grants;
+                zoomInto(scenario.drawn);
+                refused = refused || heap.refusals > 0;
+            });
+        }
+        return grants - 1;
+    }
 };
 
 TEST_F(ZoomAskedAgain, AfterAnyCallOfItFailedOnce)
 {
-    const Scenario firstZoom{[&] { preview(); }, kDrawn};
+    const Scenario firstZoom{[&] { preview(); }};
     const std::vector<std::string> plain = plainRuns(firstZoom);
     start();
     preview();
@@ -821,19 +854,20 @@ TEST_F(ZoomAskedAgain, AfterAnyCallOfItFailedOnce)
     const std::vector<simulated::Call> calls = script.log();
 
     int told = 0;
-    const int rows = forEachFailingCall(
-        calls, [&](const Fault& fault) { told += expectEachWayAgain(firstZoom, plain, [&] { script.add(fault); }); });
+    const int rows = forEachFailingCall(calls, [&](const Fault& fault) {
+        told += expectEachWayAgain(firstZoom, plain, zoomFailing(firstZoom, [&] { script.add(fault); }));
+    });
     EXPECT_EQ(rows, 90);
     EXPECT_GT(told, 0);
 }
 
 TEST_F(ZoomAskedAgain, AfterTheSinkCancelledItHalfWay)
 {
-    const Scenario firstZoom{[&] { preview(); }, kDrawn};
+    const Scenario firstZoom{[&] { preview(); }};
     const auto cancelHalfWay = [&] {
         sink->react = [](const Event& event) { return event.percent > 50 ? kCancelJob : S_OK; };
     };
-    EXPECT_TRUE(expectEachWayAgain(firstZoom, plainRuns(firstZoom), cancelHalfWay));
+    EXPECT_TRUE(expectEachWayAgain(firstZoom, plainRuns(firstZoom), zoomFailing(firstZoom, cancelHalfWay)));
 }
 
 // A zoom into a zoom that fails goes back to the first zoom.
@@ -847,7 +881,56 @@ TEST_F(ZoomAskedAgain, AfterAZoomOfAZoomFailed)
     const std::vector<std::string> plain = plainRuns(secondZoom);
     for (const char* call : {"StartScan", "ReadData"}) {
         SCOPED_TRACE(call);
-        EXPECT_TRUE(expectEachWayAgain(secondZoom, plain, [&] { script.add({call, PELLAM_E_COMMUNICATIONS}); }));
+        const auto arm = [&] { script.add({call, PELLAM_E_COMMUNICATIONS}); };
+        EXPECT_TRUE(expectEachWayAgain(secondZoom, plain, zoomFailing(secondZoom, arm)));
+    }
+}
+
+TEST_F(ZoomAskedAgain, OfEachKindOfPreviewAfterItFailed)
+{
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"cropped", [&] { vortan->put_AutoCropEnabled(1); }},
+        {"straightened", [&] { vortan->put_AutoStraightenEnabled(1); }},
+        {"several photos", [&] { photos->put_MultiPhotoEnabled(1); }},
+        {"film",
+         [&] {
+             scanner->adapter.holder.lay(scanner->bed);
+             vortan->put_BrelScanEnabled(1);
+         }},
+    };
+    for (const auto& [name, choose] : kinds) {
+        SCOPED_TRACE(name);
+        const Scenario firstZoom{[&] {
+                                     choose();
+                                     preview();
+                                 },
+                                 {10, 20, 100, 150}};
+        const std::vector<std::string> plain = plainRuns(firstZoom);
+        for (const Fault& fault : {Fault{"StartScan", PELLAM_E_COMMUNICATIONS}, Fault{"ReadData", E_OUTOFMEMORY, 3}}) {
+            SCOPED_TRACE(fault.call);
+            EXPECT_TRUE(expectEachWayAgain(firstZoom, plain, zoomFailing(firstZoom, [&] { script.add(fault); })));
+        }
+    }
+}
+
+// A fed page cannot be scanned again, and is zoomed within the image held of it: it stays held.
+TEST_F(ZoomAskedAgain, WithoutEachLargeBlockOfTheHeap)
+{
+    const std::pair<const char*, std::function<void()>> sources[] = {
+        {"glass", [] {}},
+        {"feeder",
+         [&] {
+             scanner->feeder.sheets = {{scanner->bed}};
+             vortan->put_ADFEnabled(1);
+         }},
+    };
+    for (const auto& [name, choose] : sources) {
+        SCOPED_TRACE(name);
+        const Scenario firstZoom{[&] {
+            choose();
+            preview();
+        }};
+        EXPECT_GT(expectEachWayAgainWithoutEachBlock(firstZoom), 0);
     }
 }
 

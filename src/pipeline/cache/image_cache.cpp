@@ -136,12 +136,13 @@ void TnoRescanCache::onNewJob()
     m_zoomed = false;
 }
 
-// After a failed output the caller still sees the cropped preview, so its place on the bed stays published.
+// After a failed output the caller still sees the cropped preview, so its place on the bed stays published. A fed page
+// cannot be scanned again, and stays held as well.
 void TnoRescanCache::onLastError()
 {
     m_lastError = getParam(kParamLastError);
     m_selectionServe = false;
-    if (m_lastError != kNoError && m_lastError != kUserCancel && !m_standsForBed)
+    if (m_lastError != kNoError && m_lastError != kUserCancel && !m_standsForBed && m_adfFlag)
         dropImage();
 }
 
