@@ -60,6 +60,8 @@ void TimageModel::registerKeys()
     for (ParamKey key : kLayoutKeys)
         self.listen(key);
     self.listen({kParamADFEnabled, kParamBrelScanEnabled});
+    // The session begins a zoom with kParamCacheSpoolZoom, before the zoom makes the preview stale.
+    self.listen({kParamCacheSpoolZoom, kParamRunStarted, kParamDibBuffer, kParamRunFinished});
 }
 
 bool* TimageModel::flagFor(ParamKey key)
@@ -231,6 +233,10 @@ void TimageModel::changed(ParamKey key)
     if ((key == kParamADFEnabled || key == kParamBrelScanEnabled || key == kParamPhotoNegativeEnabled) &&
         m_chosenSource.changed(m_bus) && m_openingSource == 0)
         m_previewRequested = false;
+    if (const std::optional<PreviewBeforeZoom> before = m_zoomTrial.follow(m_bus, key))
+        returnToPreview(*before);
+    if (key == kParamCacheSpoolZoom)
+        m_zoomTrial.keep({m_previewValid, m_region.previewWidth, m_region.previewHeight});
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);
         *request = true;
@@ -285,6 +291,15 @@ void TimageModel::changed(ParamKey key)
         else if (m_optimisedPalette && isAmong(key, kToneKeys))
             m_bus.fire(kParamAutoPalette);
     }
+}
+
+void TimageModel::returnToPreview(const PreviewBeforeZoom& preview)
+{
+    m_zoomUndone = true;
+    m_previewValid = preview.valid;
+    m_region.previewWidth = preview.width;
+    m_region.previewHeight = preview.height;
+    setScalerTargets(preview.width, preview.height);
 }
 
 void TimageModel::startNewJob()

@@ -25,10 +25,10 @@ template <class State>
 class ZoomTrial {
 public:
     // A zoom made before an earlier one's scan has ended goes back, if it must, to before the earlier one.
-    void keep(const State& before)
+    void keep(State before)
     {
         if (!m_before)
-            m_before = before;
+            m_before = std::move(before);
     }
 
     // Something else has replaced what the zoom changed, such as a new preview.
@@ -50,7 +50,9 @@ public:
             std::optional<State> before = std::move(m_before);
             const bool undone = failed && !m_shownWhole;
             forget();
-            return undone ? before : std::nullopt;
+            if (undone)
+                return before;
+            break;
         }
         default: break;
         }

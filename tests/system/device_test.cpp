@@ -16,6 +16,7 @@ using simulated::Fault;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr int kLevel = 257;
 constexpr int kFewPixels = 3;
@@ -804,6 +805,7 @@ protected:
                 EXPECT_EQ(zoomedAndSaved(), plain[0]);
                 return false;
             }
+            EXPECT_EQ(get(&IVortan::get_LastError), errors().back());
             EXPECT_EQ(get(&IVortan::get_SelectionRect), scenario.drawn);
             EXPECT_EQ(get(&IVortan::get_CanUnZoom), couldUnzoom);
             vortan->ClearError();
@@ -931,6 +933,49 @@ TEST_F(ZoomAskedAgain, WithoutEachLargeBlockOfTheHeap)
             preview();
         }};
         EXPECT_GT(expectEachWayAgainWithoutEachBlock(firstZoom), 0);
+    }
+}
+
+// The preview on show after a zoom that failed is the one that a change of setting redraws.
+TEST_F(ZoomAskedAgain, ThenAChangeOfSettingRedrawsThePreviewOnShow)
+{
+    const auto redrawn = [&] {
+        std::string shownNow;
+        for (const auto& change : std::initializer_list<std::function<void()>>{
+                 [&] { vortan->put_ImageType(VN_GRAYSCALE); }, [&] { vortan->put_Highlight(40); }}) {
+            sink->events.clear();
+            change();
+            settle();
+            shownNow += sink->lastImageFile().empty() ? "nothing; " : shown(received());
+        }
+        return shownNow;
+    };
+    start();
+    preview();
+    vortan->put_SelectionRect(kDrawn);
+    const std::string plain = redrawn();
+
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"start",
+         [&] {
+             script.add({"StartScan", PELLAM_E_COMMUNICATIONS});
+         }},
+        {"read",
+         [&] {
+             script.add({"ReadData", E_OUTOFMEMORY, 3});
+         }},
+        {"cancel", [&] { sink->react = [](const Event& event) { return event.percent > 50 ? kCancelJob : S_OK; }; }},
+    };
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        start();
+        preview();
+        fail();
+        zoomInto(kDrawn);
+        sink->react = nullptr;
+        EXPECT_THAT(errors(), Not(IsEmpty()));
+        vortan->ClearError();
+        EXPECT_EQ(redrawn(), plain);
     }
 }
 

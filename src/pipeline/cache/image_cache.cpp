@@ -64,9 +64,9 @@ void TnoRescanCache::set(ParamKey key, ParamValue value)
 
 void TnoRescanCache::changed(ParamKey key)
 {
-    if (const std::optional<ZoomedBefore> before = m_zoomTrial.follow(*this, key);
+    if (std::optional<ZoomedBefore> before = m_zoomTrial.follow(*this, key);
         before && before->source == m_source.source())
-        m_zoomed = before->zoomed;
+        returnFromZoom(std::move(*before));
 
     switch (key) {
     case kParamUnzoomed: onUnzoomed(); break;
@@ -116,15 +116,24 @@ void TnoRescanCache::onUnzoomed()
 // A feeder page is zoomed within the held image; anything else is scanned again.
 void TnoRescanCache::onZoomed()
 {
-    m_zoomTrial.keep({m_zoomed, m_source.source()});
     if (m_adfFlag) {
+        m_zoomTrial.keep({m_zoomed, m_source.source(), std::move(m_image)});
         takePart(true);
         release();
         // A file comes whole whatever area is asked for, so the zoomed area has to be cut from it first.
         if (getParamBool(kParamFromFileSource))
             m_mode = kCacheRecordAtOpen;
+    } else {
+        m_zoomTrial.keep({m_zoomed, m_source.source(), {}});
     }
     m_zoomed = true;
+}
+
+void TnoRescanCache::returnFromZoom(ZoomedBefore before)
+{
+    m_zoomed = before.zoomed;
+    if (before.image && !m_image)
+        hold(std::move(before.image));
 }
 
 void TnoRescanCache::onNewJob()

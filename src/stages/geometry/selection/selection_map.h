@@ -39,7 +39,6 @@ private:
         Trect scanRect;
         Tpoint scanOffset;
         std::array<double, 2> scanExtents;  // inches
-        std::array<int32_t, 2> previewSize;
     };
 
     // Which edges of the selection the caller has moved.

@@ -184,8 +184,7 @@ TselMap::BeforeZoom TselMap::beforeZoom() const
             m_selectionIsAuto,
             getParamRect(kParamScanRect),
             getParamPoint(kParamScanOffset),
-            {getParamDouble(kParamScanExtentX), getParamDouble(kParamScanExtentY)},
-            {getParam(kParamPreviewWidth), getParam(kParamPreviewHeight)}};
+            {getParamDouble(kParamScanExtentX), getParamDouble(kParamScanExtentY)}};
 }
 
 // The preview that the caller sees is still the one from before the zoom, and so is all that maps it onto the bed.
@@ -204,8 +203,6 @@ void TselMap::returnFromFailedZoom(const BeforeZoom& before)
     setParamPoint(kParamScanOffset, before.scanOffset);
     setParamDouble(kParamScanExtentX, before.scanExtents[kAxisX]);
     setParamDouble(kParamScanExtentY, before.scanExtents[kAxisY]);
-    setParam(kParamPreviewWidth, before.previewSize[kAxisX]);
-    setParam(kParamPreviewHeight, before.previewSize[kAxisY]);
     updateSelectionExtents();
     announceNewPreviewArea();
 }
