@@ -739,6 +739,16 @@ protected:
         scanner->feeder.height = scanner->bed.height;
     }
 
+    // A preview after `choose` has set the session up.
+    Scenario previewed(const std::function<void()>& choose, const tagRECT& drawn = kDrawn)
+    {
+        return {[this, choose] {
+                    choose();
+                    preview();
+                },
+                drawn};
+    }
+
     void zoomInto(const tagRECT& drawn)
     {
         vortan->put_SelectionRect(drawn);
@@ -902,11 +912,7 @@ TEST_F(ZoomAskedAgain, OfEachKindOfPreviewAfterItFailed)
     };
     for (const auto& [name, choose] : kinds) {
         SCOPED_TRACE(name);
-        const Scenario firstZoom{[&] {
-                                     choose();
-                                     preview();
-                                 },
-                                 {10, 20, 100, 150}};
+        const Scenario firstZoom = previewed(choose, {10, 20, 100, 150});
         const std::vector<std::string> plain = plainRuns(firstZoom);
         for (const Fault& fault : {Fault{"StartScan", PELLAM_E_COMMUNICATIONS}, Fault{"ReadData", E_OUTOFMEMORY, 3}}) {
             SCOPED_TRACE(fault.call);
@@ -928,11 +934,7 @@ TEST_F(ZoomAskedAgain, WithoutEachLargeBlockOfTheHeap)
     };
     for (const auto& [name, choose] : sources) {
         SCOPED_TRACE(name);
-        const Scenario firstZoom{[&] {
-            choose();
-            preview();
-        }};
-        EXPECT_GT(expectEachWayAgainWithoutEachBlock(firstZoom), 0);
+        EXPECT_GT(expectEachWayAgainWithoutEachBlock(previewed(choose)), 0);
     }
 }
 
