@@ -117,6 +117,8 @@ void CVortan::listenToEngine()
 
 void CVortan::changed(ParamKey key)
 {
+    if (const std::optional<bool> zoomed = m_zoomTrial.follow(*this, key))
+        m_zoomed = *zoomed;
     if (m_muteNotifications)
         return;
 
@@ -311,6 +313,7 @@ void CVortan::reportError(int32_t error)
 
     const ScopedValue reporting(m_reportingError);
     m_lastError = error;
+    m_zoomTrial.follow(*this, kParamLastError);
     if (error == kNoError)
         return;
     // The photo has left the glass, and its preview is of no more use.

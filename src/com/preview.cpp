@@ -32,6 +32,7 @@ STDMETHODIMP CVortan::Preview()
             fire(kParamAutoType);
         }
         m_zoomed = false;
+        m_zoomTrial.forget();
         m_demoireChanged = false;
         m_previewed = true;
         // The preview starts at the next step. If it feeds a sheet, a set of pages is being previewed from now on.
@@ -64,6 +65,7 @@ STDMETHODIMP CVortan::Zoom()
             return;
 
         m_lastError = kNoError;
+        m_zoomTrial.keep(m_zoomed);
         fire({kParamCacheSpoolZoom, kParamZoom});
         m_zoomed = true;
         m_zoomChangePending = true;

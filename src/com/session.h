@@ -15,6 +15,7 @@
 #include "com/exception_barrier.h"
 #include "com/method_guard.h"
 #include "dravix/vortan.h"
+#include "pipeline/zoom_trial.h"
 #include "platform/com_object.h"
 #include "platform/messages.h"
 
@@ -434,6 +435,7 @@ private:
 
     bool m_previewed = false;
     bool m_zoomed = false;
+    ZoomTrial<bool> m_zoomTrial;  // m_zoomed, until the zoom's scan has ended well
     bool m_zoomChangePending = false;
     bool m_demoireChanged = false;  // while zoomed, so the whole bed must be previewed again
     Trect m_allowedRect{0, 0, 332, 254};

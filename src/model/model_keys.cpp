@@ -62,6 +62,8 @@ void TimageModel::registerKeys()
             self.listen(key);
     }
     m_chosenSource.listen(self);
+    // The session begins a zoom with kParamCacheSpoolZoom, before the zoom makes the preview stale.
+    self.listen({kParamCacheSpoolZoom, kParamRunStarted, kParamDibBuffer, kParamRunFinished});
 }
 
 bool* TimageModel::flagFor(ParamKey key)
@@ -230,8 +232,14 @@ void TimageModel::changed(ParamKey key)
     // A preview of one source is none of another's, and changes of the settings no longer call for one. The device
     // that is being opened only says which source it has (a scanner with nothing but a feeder turns it on): a preview
     // asked for before is of that one.
-    if (m_chosenSource.heard(key, m_bus) && m_openingSource == 0)
+    if (m_chosenSource.heard(key, m_bus) && m_openingSource == 0) {
         m_previewRequested = m_previewValid = false;
+        m_zoomTrial.forget();
+    }
+    if (const std::optional<PreviewBeforeZoom> before = m_zoomTrial.follow(m_bus, key))
+        returnToPreview(*before);
+    if (key == kParamCacheSpoolZoom)
+        m_zoomTrial.keep({m_previewValid, m_region.previewWidth, m_region.previewHeight});
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);
         *request = true;
@@ -286,6 +294,15 @@ void TimageModel::changed(ParamKey key)
         else if (m_optimisedPalette && isAmong(key, kToneKeys))
             m_bus.fire(kParamAutoPalette);
     }
+}
+
+void TimageModel::returnToPreview(const PreviewBeforeZoom& preview)
+{
+    m_zoomUndone = true;
+    m_previewValid = preview.valid;
+    m_region.previewWidth = preview.width;
+    m_region.previewHeight = preview.height;
+    setScalerTargets(preview.width, preview.height);
 }
 
 void TimageModel::startNewJob()

@@ -30,6 +30,7 @@
 #include "model/roster.h"
 #include "pipeline/output_converter.h"
 #include "pipeline/scan_source.h"
+#include "pipeline/zoom_trial.h"
 
 namespace dravix {
 
@@ -196,6 +197,13 @@ private:
     RunState runState() const;
     void afterFlagSet(ParamKey key, bool value);
     void startNewJob();
+    // A zoom that fails leaves the preview from before it on show, in its own size.
+    struct PreviewBeforeZoom {
+        bool valid;
+        int width;
+        int height;
+    };
+    void returnToPreview(const PreviewBeforeZoom& preview);
     void repeatAutomatics();
     void onImageTypeChanged();
     void passImageTypeOn();
@@ -231,6 +239,8 @@ private:
     bool m_optimisedPalette = false;
     bool m_profileLoaded = false;  // a profile has set the controls, and no analysis may overrule it
     bool m_previewValid = false;
+    ZoomTrial<PreviewBeforeZoom> m_zoomTrial;  // a zoom makes the preview stale at once
+    bool m_zoomUndone = false;
     bool m_previewRequested = false;  // ever, of the source chosen
     SourceListener m_chosenSource;    // that m_previewRequested is of
 

@@ -92,6 +92,10 @@ void TimageModel::schedule()
     }
     if (!isBusy())
         m_bus.fire(kParamRunFinished);
+    // Returning from a zoom that failed tells the stages of the selection from before it, but that preview is on show
+    // already, and the error drops every request.
+    if (std::exchange(m_zoomUndone, false))
+        m_pending = {};
 }
 
 Status TimageModel::pumpForOneSlice()

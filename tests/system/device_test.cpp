@@ -17,6 +17,7 @@ using simulated::Fault;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr int kLevel = 257;
 constexpr int kFewLevels = 2;
@@ -791,6 +792,267 @@ TEST_F(RecoveringDevice, FromAnyCallOfAZoomOrAPrintFailingOnce)
             }
             EXPECT_EQ(result, plain);
         });
+    }
+}
+
+// A zoom whose scan fails, or that a sink cancels, changes nothing: the preview on show is still the one before it, and
+// so is the selection drawn there. Asked for again as a user asks, with no new preview between, the zoom and a save of
+// it are those of a zoom that never failed.
+class ZoomAskedAgain : public RecoveringDevice {
+protected:
+    static constexpr tagRECT kDrawn{20, 30, 120, 200};
+
+    // What the session has been through before the zoom that fails, and what is drawn for that zoom.
+    struct Scenario {
+        std::function<void()> before;
+        tagRECT drawn = kDrawn;
+    };
+
+    ZoomAskedAgain()
+    {
+        scanner->feeder.width = scanner->bed.width;
+        scanner->feeder.height = scanner->bed.height;
+    }
+
+    // A preview after `choose` has set the session up.
+    Scenario previewed(const std::function<void()>& choose, const tagRECT& drawn = kDrawn)
+    {
+        return {[this, choose] {
+                    choose();
+                    preview();
+                },
+                drawn};
+    }
+
+    void zoomInto(const tagRECT& drawn)
+    {
+        vortan->put_SelectionRect(drawn);
+        EXPECT_EQ(vortan->Zoom(), S_OK);
+        settle();
+    }
+
+    std::string zoomedAndSaved()
+    {
+        const std::string zoomed = sink->lastImageFile().empty() ? "nothing; " : shown(received());
+        vortan->put_FinalResolution(600);
+        return zoomed + shown(save());
+    }
+
+    // The three ways of asking again: the zoom alone, the rectangle drawn again, and from the whole bed.
+    std::vector<std::function<void()>> waysAgain(const tagRECT& drawn)
+    {
+        return {[&] {
+                    EXPECT_EQ(vortan->Zoom(), S_OK);
+                    settle();
+                },
+                [&, drawn] { zoomInto(drawn); },
+                [&, drawn] {
+                    if (get(&IVortan::get_CanUnZoom)) {
+                        EXPECT_EQ(vortan->UnZoom(), S_OK);
+                        settle();
+                    }
+                    zoomInto(drawn);
+                }};
+    }
+
+    // Each way's zoom and save in a session where nothing fails; the first two ways ask for the same zoom.
+    std::vector<std::string> plainRuns(const Scenario& scenario)
+    {
+        std::vector<std::string> plain;
+        const auto ways = waysAgain(scenario.drawn);
+        for (size_t way = 0; way < ways.size(); ++way) {
+            start();
+            scenario.before();
+            way < 2 ? zoomInto(scenario.drawn) : ways[way]();
+            EXPECT_THAT(errors(), IsEmpty());
+            plain.push_back(zoomedAndSaved());
+        }
+        return plain;
+    }
+
+    // Runs `failingZoom`, a zoom into the scenario's rectangle, in a session of its own for each way of asking again.
+    // False when the zoom stands.
+    bool expectEachWayAgain(const Scenario& scenario, const std::vector<std::string>& plain,
+                            const std::function<void()>& failingZoom)
+    {
+        const auto ways = waysAgain(scenario.drawn);
+        for (size_t way = 0; way < ways.size(); ++way) {
+            SCOPED_TRACE(testing::Message() << "way " << way);
+            start();
+            scenario.before();
+            const LONG couldUnzoom = get(&IVortan::get_CanUnZoom);
+            sink->events.clear();
+            failingZoom();
+            sink->react = nullptr;
+            // Untold, or told only once the zoom had been shown whole, the zoom stands.
+            if (errors().empty() || (!sink->lastImageFile().empty() && plain[0].starts_with(shown(received())))) {
+                vortan->ClearError();
+                EXPECT_EQ(zoomedAndSaved(), plain[0]);
+                return false;
+            }
+            EXPECT_EQ(get(&IVortan::get_LastError), errors().back());
+            EXPECT_EQ(get(&IVortan::get_SelectionRect), scenario.drawn);
+            EXPECT_EQ(get(&IVortan::get_CanUnZoom), couldUnzoom);
+            vortan->ClearError();
+            sink->events.clear();
+            ways[way]();
+            EXPECT_THAT(errors(), IsEmpty());
+            EXPECT_EQ(zoomedAndSaved(), plain[way]);
+        }
+        return true;
+    }
+
+    // The zoom of `scenario`, failing where `arm` says.
+    std::function<void()> zoomFailing(const Scenario& scenario, const std::function<void()>& arm)
+    {
+        return [&, arm] {
+            arm();
+            zoomInto(scenario.drawn);
+        };
+    }
+
+    // For each large block of the zoom in turn, the heap refuses it. Answers how many were refused.
+    int expectEachWayAgainWithoutEachBlock(const Scenario& scenario)
+    {
+        const std::vector<std::string> plain = plainRuns(scenario);
+        int grants = 0;
+        for (bool refused = true; refused; ++grants) {
+            SCOPED_TRACE(testing::Message() << "grants " << grants);
+            refused = false;
+            expectEachWayAgain(scenario, plain, [&] {
+                HeapLimit heap(30'000);
+                heap.grantsLeft = grants;
+                zoomInto(scenario.drawn);
+                refused = refused || heap.refusals > 0;
+            });
+        }
+        return grants - 1;
+    }
+};
+
+TEST_F(ZoomAskedAgain, AfterAnyCallOfItFailedOnce)
+{
+    const Scenario firstZoom{[&] { preview(); }};
+    const std::vector<std::string> plain = plainRuns(firstZoom);
+    start();
+    preview();
+    script.clearLog();
+    zoomInto(kDrawn);
+    const std::vector<simulated::Call> calls = script.log();
+
+    int told = 0;
+    const int rows = forEachFailingCall(calls, [&](const Fault& fault) {
+        told += expectEachWayAgain(firstZoom, plain, zoomFailing(firstZoom, [&] { script.add(fault); }));
+    });
+    EXPECT_EQ(rows, 90);
+    EXPECT_GT(told, 0);
+}
+
+TEST_F(ZoomAskedAgain, AfterTheSinkCancelledItHalfWay)
+{
+    const Scenario firstZoom{[&] { preview(); }};
+    const auto cancelHalfWay = [&] {
+        sink->react = [](const Event& event) { return event.percent > 50 ? kCancelJob : S_OK; };
+    };
+    EXPECT_TRUE(expectEachWayAgain(firstZoom, plainRuns(firstZoom), zoomFailing(firstZoom, cancelHalfWay)));
+}
+
+// A zoom into a zoom that fails goes back to the first zoom.
+TEST_F(ZoomAskedAgain, AfterAZoomOfAZoomFailed)
+{
+    const Scenario secondZoom{[&] {
+                                  preview();
+                                  zoomInto(kDrawn);
+                              },
+                              {40, 60, 160, 220}};
+    const std::vector<std::string> plain = plainRuns(secondZoom);
+    for (const char* call : {"StartScan", "ReadData"}) {
+        SCOPED_TRACE(call);
+        const auto arm = [&] { script.add({call, PELLAM_E_COMMUNICATIONS}); };
+        EXPECT_TRUE(expectEachWayAgain(secondZoom, plain, zoomFailing(secondZoom, arm)));
+    }
+}
+
+TEST_F(ZoomAskedAgain, OfEachKindOfPreviewAfterItFailed)
+{
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"cropped", [&] { vortan->put_AutoCropEnabled(1); }},
+        {"straightened", [&] { vortan->put_AutoStraightenEnabled(1); }},
+        {"several photos", [&] { photos->put_MultiPhotoEnabled(1); }},
+        {"film",
+         [&] {
+             scanner->adapter.holder.lay(scanner->bed);
+             vortan->put_BrelScanEnabled(1);
+         }},
+    };
+    for (const auto& [name, choose] : kinds) {
+        SCOPED_TRACE(name);
+        const Scenario firstZoom = previewed(choose, {10, 20, 100, 150});
+        const std::vector<std::string> plain = plainRuns(firstZoom);
+        for (const Fault& fault : {Fault{"StartScan", PELLAM_E_COMMUNICATIONS}, Fault{"ReadData", E_OUTOFMEMORY, 3}}) {
+            SCOPED_TRACE(fault.call);
+            EXPECT_TRUE(expectEachWayAgain(firstZoom, plain, zoomFailing(firstZoom, [&] { script.add(fault); })));
+        }
+    }
+}
+
+// A fed page cannot be scanned again, and is zoomed within the image held of it: it stays held.
+TEST_F(ZoomAskedAgain, WithoutEachLargeBlockOfTheHeap)
+{
+    const std::pair<const char*, std::function<void()>> sources[] = {
+        {"glass", [] {}},
+        {"feeder",
+         [&] {
+             scanner->feeder.sheets = {{scanner->bed}};
+             vortan->put_ADFEnabled(1);
+         }},
+    };
+    for (const auto& [name, choose] : sources) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(expectEachWayAgainWithoutEachBlock(previewed(choose)), 0);
+    }
+}
+
+// The preview on show after a zoom that failed is the one that a change of setting redraws.
+TEST_F(ZoomAskedAgain, ThenAChangeOfSettingRedrawsThePreviewOnShow)
+{
+    const auto redrawn = [&] {
+        std::string shownNow;
+        for (const auto& change : std::initializer_list<std::function<void()>>{
+                 [&] { vortan->put_ImageType(VN_GRAYSCALE); }, [&] { vortan->put_Highlight(40); }}) {
+            sink->events.clear();
+            change();
+            settle();
+            shownNow += sink->lastImageFile().empty() ? "nothing; " : shown(received());
+        }
+        return shownNow;
+    };
+    start();
+    preview();
+    vortan->put_SelectionRect(kDrawn);
+    const std::string plain = redrawn();
+
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"start",
+         [&] {
+             script.add({"StartScan", PELLAM_E_COMMUNICATIONS});
+         }},
+        {"read",
+         [&] {
+             script.add({"ReadData", E_OUTOFMEMORY, 3});
+         }},
+        {"cancel", [&] { sink->react = [](const Event& event) { return event.percent > 50 ? kCancelJob : S_OK; }; }},
+    };
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        start();
+        preview();
+        fail();
+        zoomInto(kDrawn);
+        sink->react = nullptr;
+        EXPECT_THAT(errors(), Not(IsEmpty()));
+        vortan->ClearError();
+        EXPECT_EQ(redrawn(), plain);
     }
 }
 

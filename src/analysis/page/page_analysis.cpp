@@ -14,6 +14,7 @@ TpageAnalysis::TpageAnalysis(cParamRoot* root) : TransformSW(root), m_autoCrop(r
     listenToRecordEvents(*this);
     listenSync(kParamLidLevel);
     m_source.listenSync(*this);
+    listen({kParamDibBuffer, kParamLastError});
 }
 
 ParamValue TpageAnalysis::get(ParamKey key)
@@ -46,12 +47,19 @@ void TpageAnalysis::changed(ParamKey key)
         m_bypass = !isAnalysisWanted();
     if (m_source.heard(key, *this))
         return forgetSource();
+    if (const std::optional<RectanglesBefore> before = m_zoomTrial.follow(*this, key);
+        before && before->source == m_source.source()) {
+        m_cropRect = before->crop;
+        m_imageRect = before->image;
+    }
+
     switch (key) {
     case kParamAutoStraightenEnabled:
         if (!isStraighteningOn(*this))
             m_skew = 0;
         break;
     case kParamPreview:
+        m_zoomTrial.forget();
         m_pass.reset();
         m_previewComing = m_analysePass = true;
         clearRectangles();
@@ -63,6 +71,7 @@ void TpageAnalysis::changed(ParamKey key)
         }
         break;
     case kParamZoom:
+        m_zoomTrial.keep({m_cropRect, m_imageRect, m_source.source()});
         analyseComingPass(false);
         clearRectangles();
         break;

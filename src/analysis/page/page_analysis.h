@@ -15,6 +15,7 @@
 #include "analysis/page/working_lines.h"
 #include "pipeline/scan_source.h"
 #include "pipeline/transform.h"
+#include "pipeline/zoom_trial.h"
 
 namespace dravix {
 
@@ -78,6 +79,13 @@ private:
     SourceListener m_source;  // that the results below were found on
     Trect m_cropRect;         // 1/300 inch, from the corner of the scan
     Trect m_imageRect;
+    // A zoom clears the rectangles, which its scan does not find again.
+    struct RectanglesBefore {
+        Trect crop;
+        Trect image;
+        ScanSource source;
+    };
+    ZoomTrial<RectanglesBefore> m_zoomTrial;
     double m_skew = 0;  // degrees
     PhotoLists m_photos;
 };

@@ -45,12 +45,20 @@ Status TDibDest::onLinesAfter(int& lines, TstripBuf& strip)
 TVortanWindow::TVortanWindow(cParamRoot* root)
     : TDibDest(root, {kParamDibHeader, kParamDibBuffer, kParamDibBandInfo, kParamPreviewWindow})
 {
-    listen(kParamDataInvalid);
+    // The session begins a zoom with kParamCacheSpoolZoom, before the zoom makes the preview stale.
+    listen({kParamDataInvalid, kParamCacheSpoolZoom, kParamRunStarted, kParamDibBuffer, kParamLastError,
+            kParamRunFinished});
 }
 
 void TVortanWindow::changed(ParamKey key)
 {
-    if (key == kParamDataInvalid)
+    if (const std::optional<Shown> before = m_zoomTrial.follow(*this, key)) {
+        m_header = before->header;
+        m_headerValid = before->valid;
+    }
+    if (key == kParamCacheSpoolZoom)
+        m_zoomTrial.keep({m_header, m_headerValid});
+    else if (key == kParamDataInvalid)
         m_headerValid = false;
 }
 

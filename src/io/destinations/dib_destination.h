@@ -4,6 +4,7 @@
 
 #include "pipeline/dib.h"
 #include "pipeline/transform.h"
+#include "pipeline/zoom_trial.h"
 
 namespace dravix {
 
@@ -25,10 +26,10 @@ protected:
     Status onLinesAfter(int& lines, TstripBuf& strip) override;
 
     bool m_headerValid = false;
+    CDibHeader m_header;
 
 private:
     DibKeys m_keys;
-    CDibHeader m_header;
     Trect m_bandRecord;
     const TstripBuf* m_bandStrip = nullptr;
 };
@@ -41,7 +42,15 @@ public:
     void changed(ParamKey key) override;
 
 private:
+    // The preview that the caller has. A zoom makes it stale at once, and a zoom that fails leaves it on show.
+    struct Shown {
+        CDibHeader header;
+        bool valid;
+    };
+
     Status postClose() override;
+
+    ZoomTrial<Shown> m_zoomTrial;
 };
 
 // Ends the chain of an image-acquisition transfer.

@@ -25,6 +25,7 @@ TnoRescanCache::TnoRescanCache(cParamRoot* root) : TransformSW(root)
             kParamPhotosDone, kParamCacheValueA, kParamPublishScanArea, kParamLastError, kParamCacheValueB,
             kParamHwAdfFlag, kParamRunUntilIdle});
     m_source.listen(*this);
+    listen({kParamDibBuffer, kParamRunFinished});
 }
 
 ParamValue TnoRescanCache::get(ParamKey key)
@@ -66,6 +67,10 @@ void TnoRescanCache::changed(ParamKey key)
 {
     if (m_source.heard(key, *this))
         return forgetSource();
+    if (std::optional<ZoomedBefore> before = m_zoomTrial.follow(*this, key);
+        before && before->source == m_source.source())
+        returnFromZoom(std::move(*before));
+
     switch (key) {
     case kParamUnzoomed: onUnzoomed(); break;
     case kParamZoomed: onZoomed(); break;
@@ -112,13 +117,23 @@ void TnoRescanCache::onUnzoomed()
 void TnoRescanCache::onZoomed()
 {
     if (m_adfFlag) {
+        m_zoomTrial.keep({m_zoomed, m_source.source(), std::move(m_image)});
         takePart(true);
         release();
         // A file comes whole whatever area is asked for, so the zoomed area has to be cut from it first.
         if (getParamBool(kParamFromFileSource))
             m_mode = kCacheRecordAtOpen;
+    } else {
+        m_zoomTrial.keep({m_zoomed, m_source.source(), {}});
     }
     m_zoomed = true;
+}
+
+void TnoRescanCache::returnFromZoom(ZoomedBefore before)
+{
+    m_zoomed = before.zoomed;
+    if (before.image && !m_image)
+        hold(std::move(before.image));
 }
 
 void TnoRescanCache::onNewJob()
@@ -130,12 +145,13 @@ void TnoRescanCache::onNewJob()
     m_zoomed = false;
 }
 
-// After a failed output the caller still sees the cropped preview, so its place on the bed stays published.
+// After a failed output the caller still sees the cropped preview, so its place on the bed stays published. A fed page
+// cannot be scanned again, and stays held as well.
 void TnoRescanCache::onLastError()
 {
     m_lastError = getParam(kParamLastError);
     m_selectionServe = false;
-    if (m_lastError != kNoError && m_lastError != kUserCancel && !m_standsForBed)
+    if (m_lastError != kNoError && m_lastError != kUserCancel && !m_standsForBed && m_adfFlag)
         dropImage();
 }
 

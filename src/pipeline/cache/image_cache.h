@@ -9,6 +9,7 @@
 #include "pipeline/cache/page_file.h"
 #include "pipeline/scan_source.h"
 #include "pipeline/transform.h"
+#include "pipeline/zoom_trial.h"
 
 namespace dravix {
 
@@ -45,6 +46,8 @@ private:
     // Events and output jobs: image_cache.cpp.
     void onUnzoomed();
     void onZoomed();
+    struct ZoomedBefore;
+    void returnFromZoom(ZoomedBefore before);
     void onNewJob();
     void onLastError();
     void followSource();
@@ -99,6 +102,14 @@ private:
 
     bool m_resetDone = false;  // further un-zoom events are ignored until a pass has run
     bool m_zoomed = false;
+    // Of the source that it was on: another source's zoom is no concern of this one. The image is that of the preview
+    // on show, which a zoom that fails leaves there.
+    struct ZoomedBefore {
+        bool zoomed;
+        ScanSource source;
+        CachedImage image;
+    };
+    ZoomTrial<ZoomedBefore> m_zoomTrial;
     bool m_adfFlag = true;  // the sheet can be scanned again; so can a file, whose source never says so
     int32_t m_lastError = kNoError;
     Trect m_storedSelection;

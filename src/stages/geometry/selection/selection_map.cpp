@@ -42,6 +42,7 @@ TselMap::TselMap(cParamRoot* root) : cCollaborator(root)
             kParamSkewExtra});
     listen({kParamPreview, kParamADFEnabled, kParamSelectionReset, kParamBrelScanChanged, kParamPhotoNegativeChanged});
     listen({kParamZoom, kParamCacheSpoolSelect, kParamCacheSpoolAsk, kParamPublishScanArea, kParamRunStarted});
+    listen({kParamDibBuffer, kParamLastError, kParamRunFinished});
     listen({kParamXExtent, kParamYExtent, kParamPreviewWidth, kParamPreviewHeight, kParamPreviewSizeChanged,
             kParamCacheGeometryRestored, kParamAutoCropRect});
     listen({kParamStoreRecord, kParamRecallRecord, kParamClearRecords, kParamDeleteAllPhotos, kParamNewPhoto,
@@ -137,6 +138,9 @@ void TselMap::set(ParamKey key, ParamValue value)
 
 void TselMap::changed(ParamKey key)
 {
+    if (const std::optional<BeforeZoom> before = m_zoomTrial.follow(*this, key))
+        return returnFromFailedZoom(*before);
+
     switch (key) {
     case kParamFinalResolution:
         if (m_units == kUnitsPixels)

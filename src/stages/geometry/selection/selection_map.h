@@ -11,6 +11,7 @@
 #include "bus/collaborator.h"
 #include "bus/photo_table.h"
 #include "dravix/enums.h"
+#include "pipeline/zoom_trial.h"
 #include "stages/geometry/selection/selection_state.h"
 
 namespace dravix {
@@ -25,6 +26,20 @@ public:
 
 private:
     using SideFlags = std::array<bool, 2>;
+
+    // All that a zoom changes, of the map and of what the model was told, until the zoom's scan has ended well.
+    struct BeforeZoom {
+        TselMapState state;
+        Trect selection;
+        Trect selectionRect;
+        std::array<double, 2> savedPreviewScale;
+        bool zoomed;
+        bool zoomLimited;
+        bool selectionIsAuto;
+        Trect scanRect;
+        Tpoint scanOffset;
+        std::array<double, 2> scanExtents;  // inches
+    };
 
     // Which edges of the selection the caller has moved.
     struct DraggedEdges {
@@ -102,6 +117,8 @@ private:
     void unzoom();
     void returnSelectionFromZoom(bool cropped);
     void showArea(const Trect& area, const Trect& preview);
+    BeforeZoom beforeZoom() const;
+    void returnFromFailedZoom(const BeforeZoom& before);
 
     // selection_scan_area.cpp
     Trect selectionToScanRect(Trect selection) const;
@@ -149,6 +166,7 @@ private:
     std::array<double, 2> m_savedPreviewScale{1.0, 1.0};  // before the first zoom
     bool m_zoomed = false;
     bool m_zoomLimited = false;
+    ZoomTrial<BeforeZoom> m_zoomTrial;
 
     PhotoTable<TselMapPhoto> m_pages;
     int m_currentPhoto = 1;

@@ -118,6 +118,7 @@ void TselMap::carrySelectionToBed()
 
 void TselMap::reset(bool forNewPreview)
 {
+    m_zoomTrial.forget();
     m_scale = m_defaultScale;
     for (TselMapSide& side : m_sides) {
         side.m_previewScale = m_defaultScale;

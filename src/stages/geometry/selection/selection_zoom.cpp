@@ -53,6 +53,7 @@ void TselMap::zoom()
     if (selection.isEmpty() || area.isEmpty() || preview.isEmpty())
         return;
 
+    m_zoomTrial.keep(beforeZoom());
     if (!isZoomedIn()) {
         for (Axis axis : kAxes)
             m_savedPreviewScale[axis] = m_sides[axis].m_previewScale;
@@ -170,6 +171,40 @@ void TselMap::showArea(const Trect& area, const Trect& preview)
     setParamRect(kParamScanRect, area);
     publishPreviewSize();
     m_zoomed = true;
+}
+
+TselMap::BeforeZoom TselMap::beforeZoom() const
+{
+    return {static_cast<const TselMapState&>(*this),
+            m_selection,
+            m_selectionRect,
+            m_savedPreviewScale,
+            m_zoomed,
+            m_zoomLimited,
+            m_selectionIsAuto,
+            getParamRect(kParamScanRect),
+            getParamPoint(kParamScanOffset),
+            {getParamDouble(kParamScanExtentX), getParamDouble(kParamScanExtentY)}};
+}
+
+// The preview that the caller sees is still the one from before the zoom, and so is all that maps it onto the bed.
+void TselMap::returnFromFailedZoom(const BeforeZoom& before)
+{
+    static_cast<TselMapState&>(*this) = before.state;
+    m_selection = before.selection;
+    m_selectionRect = before.selectionRect;
+    m_savedPreviewScale = before.savedPreviewScale;
+    m_zoomed = before.zoomed;
+    m_zoomLimited = before.zoomLimited;
+    m_selectionIsAuto = before.selectionIsAuto;
+    remapSelections();
+
+    setParamRect(kParamScanRect, before.scanRect);
+    setParamPoint(kParamScanOffset, before.scanOffset);
+    setParamDouble(kParamScanExtentX, before.scanExtents[kAxisX]);
+    setParamDouble(kParamScanExtentY, before.scanExtents[kAxisY]);
+    updateSelectionExtents();
+    announceNewPreviewArea();
 }
 
 }  // namespace dravix
