@@ -114,11 +114,8 @@ private:
     std::array<Slot, kSlots> m_slots{};
 };
 
-LiveFiles& liveFiles()
-{
-    static LiveFiles files;
-    return files;
-}
+// Made before any code runs, so that a handler never finds it half made.
+constinit LiveFiles liveFiles;
 
 }  // namespace
 
@@ -178,14 +175,14 @@ TemporaryFile::~TemporaryFile()
 {
     if (!m_path.empty())
         removeFile(m_path);
-    liveFiles().remove(m_record);
+    liveFiles.remove(m_record);
 }
 
 TemporaryFile TemporaryFile::created(std::string path, bool succeeded)
 {
     TemporaryFile file;
     if (succeeded) {
-        file.m_record = liveFiles().add(path);
+        file.m_record = liveFiles.add(path);
         file.m_path = std::move(path);
     }
     return file;
@@ -272,7 +269,7 @@ bool TemporaryFile::copyInto(const std::string& target, bool isFile) const
     return (!isFile || (destination.resize(size) && destination.flush())) && destination.close();
 }
 
-void removeTemporaryFiles() { liveFiles().removeAll(); }
+void removeTemporaryFiles() { liveFiles.removeAll(); }
 
 std::optional<uint64_t> freeDiskSpace(const std::string& folder)
 {
