@@ -258,13 +258,15 @@ bool TemporaryFile::copyInto(const std::string& target, bool isFile) const
     if (!source || !destination)
         return false;
     const uint64_t size = source.size();
+    // The block comes first: memory that runs out must find the target as it was, not grown for the copy.
+    std::vector<uint8_t> buffer(std::min(kCopyBlockBytes, size));
     if (isFile && !destination.reserve(size))
         return false;
-    std::vector<uint8_t> block;
-    for (uint64_t copied = 0; copied < size; copied += block.size()) {
-        block.resize(std::min(kCopyBlockBytes, size - copied));
+    for (uint64_t copied = 0; copied < size;) {
+        const std::span<uint8_t> block(buffer.data(), std::min<uint64_t>(buffer.size(), size - copied));
         if (!source.readAt(copied, block) || !destination.writeAt(copied, block))
             return false;
+        copied += block.size();
     }
     return (!isFile || (destination.resize(size) && destination.flush())) && destination.close();
 }

@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(InEveryFormat, SavedTarget,
 
 INSTANTIATE_TEST_SUITE_P(InThreeFormats, SavedTargetWithoutMemory,
                          testing::Combine(testing::Values(int{UI_TIFF}, int{UI_BMP}, int{UI_PNG}),
-                                          testing::Values(Target::kPrivateFile, Target::kPipe),
+                                          testing::Values(Target::kPrivateFile, Target::kHardLinks, Target::kPipe),
                                           testing::Values(Outcome::kSaved)),
                          rowName);
 #endif
