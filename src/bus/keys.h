@@ -41,8 +41,9 @@ enum ParamKey : int32_t {
     // The spools.
     kParamSpoolReset = 20459,  // event
     kParamSpoolEnable = 20460,
-    kParamCacheSpoolReset = 20461,  // event
-    kParamCacheSpoolZoom = 20462,   // event
+    kParamCacheSpoolReset = 20461,   // event
+    kParamCacheSpoolZoom = 20462,    // event
+    kParamCacheSpoolUnzoom = 20468,  // event
     kParamCacheSpoolSelect = 20463,
     kParamCacheSpoolGate = 20464,
     kParamCacheSpoolCanUnzoom = 20465,

@@ -103,6 +103,9 @@ bool CVortan::returnToWholeBed()
     if (!getParamBool(kParamZoomedFlag))
         return false;
 
+    // Still zoomed, should the scan of the whole bed fail.
+    m_zoomTrial.keep(m_zoomed);
+    fire(kParamCacheSpoolUnzoom);
     setParam(kParamCacheSpoolSelect, 0);
     fire(kParamDataInvalid);
     const Trect bounds = getParamRect(kParamSelectionBounds);

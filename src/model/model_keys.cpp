@@ -62,8 +62,9 @@ void TimageModel::registerKeys()
             self.listen(key);
     }
     m_chosenSource.listen(self);
-    // The session begins a zoom with kParamCacheSpoolZoom, before the zoom makes the preview stale.
-    self.listen({kParamCacheSpoolZoom, kParamRunStarted, kParamDibBuffer, kParamRunFinished});
+    // The session begins a zoom with kParamCacheSpoolZoom and an unzoom with kParamCacheSpoolUnzoom, before either
+    // makes the preview stale.
+    self.listen({kParamCacheSpoolZoom, kParamCacheSpoolUnzoom, kParamRunStarted, kParamDibBuffer, kParamRunFinished});
 }
 
 bool* TimageModel::flagFor(ParamKey key)
@@ -238,7 +239,7 @@ void TimageModel::changed(ParamKey key)
     }
     if (const std::optional<PreviewBeforeZoom> before = m_zoomTrial.follow(m_bus, key))
         returnToPreview(*before);
-    if (key == kParamCacheSpoolZoom)
+    if (key == kParamCacheSpoolZoom || key == kParamCacheSpoolUnzoom)
         m_zoomTrial.keep({m_previewValid, m_region.previewWidth, m_region.previewHeight});
     if (bool* request = requestFor(key)) {
         cancelRun(kModelRescan);

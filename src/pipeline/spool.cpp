@@ -4,8 +4,8 @@ namespace dravix {
 
 TcacheSpool::TcacheSpool(cParamRoot* root) : TransformSW(root)
 {
-    provide({kParamSpoolReset, kParamSpoolEnable, kParamCacheSpoolReset, kParamCacheSpoolZoom, kParamCacheSpoolSelect,
-             kParamCacheSpoolGate, kParamCacheSpoolCanUnzoom, kParamCacheSpoolAsk});
+    provide({kParamSpoolReset, kParamSpoolEnable, kParamCacheSpoolReset, kParamCacheSpoolZoom, kParamCacheSpoolUnzoom,
+             kParamCacheSpoolSelect, kParamCacheSpoolGate, kParamCacheSpoolCanUnzoom, kParamCacheSpoolAsk});
     listen({kParamUnzoomed, kParamUnzoom, kParamZoomed, kParamZoom, kParamCacheSpoolHint});
 }
 

@@ -1,6 +1,10 @@
 // A zoom is taken up only once its scan has ended well. Until then each part that the zoom changes keeps what it was
 // before, and a zoom whose scan fails, or that a sink cancels, leaves the part as the zoom found it: the caller still
-// has the preview from before the zoom, and draws on it.
+// has the preview from before the zoom, and draws on it. An unzoom is a zoom back to the whole bed, and is taken up in
+// the same way: one that fails leaves the zoomed preview on show, and the session able to unzoom from it.
+//
+// The session fires kParamCacheSpoolZoom as a zoom begins and kParamCacheSpoolUnzoom as an unzoom begins, before
+// either changes anything; a part that the selection map does not drive keeps its state on those.
 //
 // The zoom's scan is the first run to start after the zoom. It has ended well when the model comes to rest after that
 // run and the zoomed preview has reached the caller whole, although ending the scan may fail after that. An error

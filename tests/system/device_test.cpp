@@ -928,6 +928,90 @@ protected:
         }
         return grants - 1;
     }
+
+    // An unzoom whose scan fails, or that a sink cancels, leaves the zoom on show and the selection drawn on it; asked
+    // for again, it gives the whole bed and a save of it as an unzoom that never failed.
+    void unzoom()
+    {
+        EXPECT_EQ(vortan->UnZoom(), S_OK);
+        settle();
+    }
+
+    std::string unzoomedAndSaved()
+    {
+        const tagRECT selection = get(&IVortan::get_SelectionRect);
+        return std::to_string(selection.left) + "," + std::to_string(selection.top) + "," +
+               std::to_string(selection.right) + "," + std::to_string(selection.bottom) + "; " + zoomedAndSaved();
+    }
+
+    // The kinds of preview that an unzoom returns to.
+    std::vector<std::pair<const char*, std::function<void()>>> kinds()
+    {
+        return {{"glass", [] {}},
+                {"feeder",
+                 [&] {
+                     scanner->feeder.sheets = {{scanner->bed}};
+                     vortan->put_ADFEnabled(1);
+                 }},
+                {"cropped", [&] { vortan->put_AutoCropEnabled(1); }},
+                {"straightened", [&] { vortan->put_AutoStraightenEnabled(1); }},
+                {"several photos", [&] { photos->put_MultiPhotoEnabled(1); }},
+                {"film", [&] {
+                     scanner->adapter.holder.lay(scanner->bed);
+                     vortan->put_BrelScanEnabled(1);
+                 }}};
+    }
+
+    std::function<void()> chooseKind = [] {};
+
+    void zoomed()
+    {
+        start();
+        chooseKind();
+        preview();
+        zoomInto(kDrawn);
+        EXPECT_EQ(get(&IVortan::get_CanUnZoom), 1);
+        sink->events.clear();
+    }
+
+    std::string plainUnzoom()
+    {
+        zoomed();
+        unzoom();
+        EXPECT_THAT(errors(), IsEmpty());
+        return unzoomedAndSaved();
+    }
+
+    // False when the unzoom stands.
+    bool expectUnzoomAgain(const std::string& plain, const std::function<void()>& arm)
+    {
+        return expectUnzoomAgainAfter(plain, [&] {
+            arm();
+            unzoom();
+        });
+    }
+
+    bool expectUnzoomAgainAfter(const std::string& plain, const std::function<void()>& failingUnzoom)
+    {
+        zoomed();
+        const tagRECT zoomedSelection = get(&IVortan::get_SelectionRect);
+        failingUnzoom();
+        sink->react = nullptr;
+        if (errors().empty() ||
+            (!sink->lastImageFile().empty() && plain.find(shown(received())) != std::string::npos)) {
+            vortan->ClearError();
+            EXPECT_EQ(unzoomedAndSaved(), plain);
+            return false;
+        }
+        EXPECT_EQ(get(&IVortan::get_SelectionRect), zoomedSelection);
+        EXPECT_EQ(get(&IVortan::get_CanUnZoom), 1);
+        vortan->ClearError();
+        sink->events.clear();
+        unzoom();
+        EXPECT_THAT(errors(), IsEmpty());
+        EXPECT_EQ(unzoomedAndSaved(), plain);
+        return true;
+    }
 };
 
 TEST_F(ZoomAskedAgain, AfterAnyCallOfItFailedOnce)
@@ -1010,6 +1094,56 @@ TEST_F(ZoomAskedAgain, WithoutEachLargeBlockOfTheHeap)
     for (const auto& [name, choose] : sources) {
         SCOPED_TRACE(name);
         EXPECT_GT(expectEachWayAgainWithoutEachBlock(previewed(choose)), 0);
+    }
+}
+
+TEST_F(ZoomAskedAgain, UnZoomAfterAnyCallOfItFailedOnceOrTheSinkCancelled)
+{
+    for (const auto& [name, chosen] : kinds()) {
+        // The fed page has its rows in the heap test: when ending its scan fails, the save after it fails as well,
+        // which is no matter of the unzoom.
+        if (std::string_view(name) == "feeder")
+            continue;
+        SCOPED_TRACE(name);
+        chooseKind = chosen;
+        const std::string plain = plainUnzoom();
+        zoomed();
+        script.clearLog();
+        unzoom();
+        const std::vector<simulated::Call> calls = script.log();
+
+        int told = 0;
+        const int rows = forEachFailingCall(
+            calls, [&](const Fault& fault) { told += expectUnzoomAgain(plain, [&] { script.add(fault); }); });
+        // The whole bed comes from the image held of it, and no call fails before it is on show.
+        EXPECT_EQ(rows, 27);
+        EXPECT_EQ(told, 0);
+        EXPECT_TRUE(expectUnzoomAgain(
+            plain, [&] { sink->react = [](const Event& event) { return event.percent > 50 ? kCancelJob : S_OK; }; }));
+    }
+}
+
+TEST_F(ZoomAskedAgain, UnZoomWithoutEachLargeBlockOfTheHeap)
+{
+    for (const auto& [name, chosen] : kinds()) {
+        SCOPED_TRACE(name);
+        chooseKind = chosen;
+        const std::string plain = plainUnzoom();
+        int refusedRows = 0;
+        for (int grants = 0;; ++grants) {
+            SCOPED_TRACE(testing::Message() << "grants " << grants);
+            bool refused = false;
+            expectUnzoomAgainAfter(plain, [&] {
+                HeapLimit heap(30'000);
+                heap.grantsLeft = grants;
+                unzoom();
+                refused = heap.refusals > 0;
+            });
+            if (!refused)
+                break;
+            ++refusedRows;
+        }
+        EXPECT_GT(refusedRows, 0);
     }
 }
 

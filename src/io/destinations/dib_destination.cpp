@@ -45,9 +45,10 @@ Status TDibDest::onLinesAfter(int& lines, TstripBuf& strip)
 TVortanWindow::TVortanWindow(cParamRoot* root)
     : TDibDest(root, {kParamDibHeader, kParamDibBuffer, kParamDibBandInfo, kParamPreviewWindow})
 {
-    // The session begins a zoom with kParamCacheSpoolZoom, before the zoom makes the preview stale.
-    listen({kParamDataInvalid, kParamCacheSpoolZoom, kParamRunStarted, kParamDibBuffer, kParamLastError,
-            kParamRunFinished});
+    // The session begins a zoom with kParamCacheSpoolZoom and an unzoom with kParamCacheSpoolUnzoom, before either
+    // makes the preview stale.
+    listen({kParamDataInvalid, kParamCacheSpoolZoom, kParamCacheSpoolUnzoom, kParamRunStarted, kParamDibBuffer,
+            kParamLastError, kParamRunFinished});
 }
 
 void TVortanWindow::changed(ParamKey key)
@@ -56,7 +57,7 @@ void TVortanWindow::changed(ParamKey key)
         m_header = before->header;
         m_headerValid = before->valid;
     }
-    if (key == kParamCacheSpoolZoom)
+    if (key == kParamCacheSpoolZoom || key == kParamCacheSpoolUnzoom)
         m_zoomTrial.keep({m_header, m_headerValid});
     else if (key == kParamDataInvalid)
         m_headerValid = false;

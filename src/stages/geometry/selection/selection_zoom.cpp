@@ -123,6 +123,7 @@ void TselMap::unzoom()
     if (!m_zoomed || preview.isEmpty())
         return;
 
+    m_zoomTrial.keep(beforeZoom());
     const bool zoomedPreviewHeld = getParam(kParamCacheSpoolAsk);
     if (backToCrop) {
         m_baseScanRect = area;
