@@ -198,6 +198,7 @@ TemporaryFile TemporaryFile::withPrefix(std::string_view prefix)
 TemporaryFile TemporaryFile::withName(std::string_view name)
 {
     std::string path = joinPath(temporaryFolder(), name);
+    const os::HeldSignals held;
     const bool succeeded = os::createNewFile(path, os::NewFile::kTemporary);
     return created(std::move(path), succeeded);
 }
@@ -218,6 +219,7 @@ TemporaryFile TemporaryFile::beside(std::string_view target)
     // behind tells what it was for.
     TemporaryFile file = underFreeName([&](std::string_view number) {
         std::string path = replacementName(base, number);
+        const os::HeldSignals held;
         const bool succeeded = os::createNewFile(path, kind);
         return created(std::move(path), succeeded);
     });

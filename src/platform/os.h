@@ -36,6 +36,20 @@ std::optional<Handle> openFile(const std::string& path, File::Mode mode);
 // one is for this user alone until it takes another file's place.
 enum class NewFile { kTemporary, kOrdinary, kPrivate };
 bool createNewFile(const std::string& path, NewFile kind);
+// Holds back every signal that can be held, for as long as it lives, so that a handler that ends the process finds no
+// temporary file made and not yet recorded. Windows has no such signals.
+class HeldSignals {
+public:
+    static constexpr size_t kMaskBytes = 128;
+
+    HeldSignals();
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    alignas(8) unsigned char m_before[kMaskBytes];  // the signal mask as it was
+};
 // Also true when there is nothing at the path.
 bool mayOverwrite(const std::string& path);
 // What is found at a path: a file with one name or several, or anything else that opens like one (a pipe, a device).

@@ -1,6 +1,8 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -164,6 +166,17 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
     close(file);
     return std::nullopt;
 }
+
+static_assert(sizeof(sigset_t) <= os::HeldSignals::kMaskBytes && alignof(sigset_t) <= 8);
+
+os::HeldSignals::HeldSignals()
+{
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, reinterpret_cast<sigset_t*>(m_before));
+}
+
+os::HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(m_before), nullptr); }
 
 bool os::createNewFile(const std::string& path, NewFile kind)
 {

@@ -128,6 +128,9 @@ std::optional<os::Handle> os::openFile(const std::string& path, File::Mode mode)
 
 // A temporary file takes its rights from the user's temporary folder; any other from the folder it is in, until it
 // replaces a file whose rights it then takes.
+os::HeldSignals::HeldSignals() = default;
+os::HeldSignals::~HeldSignals() = default;
+
 bool os::createNewFile(const std::string& path, NewFile kind)
 {
     const DWORD attributes = kind == NewFile::kTemporary ? FILE_ATTRIBUTE_TEMPORARY : FILE_ATTRIBUTE_NORMAL;
